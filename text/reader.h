@@ -1,0 +1,81 @@
+// The character reader: bytes from a stream or from memory, with one character of push-back.
+#ifndef SKLADAR_TEXT_READER_H_
+#define SKLADAR_TEXT_READER_H_
+
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "text/token.h"
+
+namespace skladar {
+
+// Reads a text one byte at a time, with one character of push-back and a 1-based line counter that
+// the tokenizer advances. It never closes the stream it reads.
+class TReader {
+ public:
+  // A reader over the open stream `f`, which must not be null, at line 1 with nothing pushed back.
+  explicit TReader(std::FILE* f);
+  // A reader over bytes in memory; `text` must outlive the reader.
+  explicit TReader(std::string_view text);
+
+  TReader(const TReader&) = delete;
+  TReader& operator=(const TReader&) = delete;
+
+  // Returns the pushed-back character if there is one, otherwise the next byte (0 to 255), or -1 at
+  // the end of the text or on a read error. The end lasts: every later call returns -1 again.
+  int Get() {
+    if (putBackCh >= 0) {
+      int c = putBackCh;
+      putBackCh = -1;
+      return c;
+    }
+    if (pos == end && !Refill()) return -1;
+    return *pos++;
+  }
+
+  // Pushes back the byte `c` so that the next Get returns it; -1 (the end) stores nothing. Only one
+  // character may be held at a time.
+  void Unget(int c);
+
+  // Reads one character: true at the end of the text, otherwise pushes it back and returns false.
+  bool AtEof();
+
+  // Skips white space (line breaks included, not counted). The first other character is pushed
+  // back and stored in `ch`; at the end `ch` is -1. Returns whether anything was skipped.
+  bool SkipSpace(int& ch);
+
+  // Reads a word into `buf` (room for `maxLen` characters and a terminator) up to the end, white
+  // space, a NUL byte or a character of `delimiters`; the character that ends it is pushed back
+  // (the end and NUL are not). A word longer than `maxLen` is cut, its next character consumed, and
+  // the result is false.
+  bool ReadWord(char* buf, int maxLen, const char* delimiters);
+
+  // Reads a decimal integer of the 32-bit range, optionally preceded by "-", into `out`. On failure
+  // prints one message that names `what` and `line` to `err` and returns false.
+  bool ReadInt(int32_t& out, std::FILE* err, int32_t line, const char* what);
+
+  // Reads the next token of a program into `tok`. On failure prints one message to `err` and
+  // returns false.
+  bool NextToken(TToken& tok, std::FILE* err);
+
+  // The current line, from 1.
+  int32_t Line() const { return line; }
+
+ private:
+  bool Refill();
+  bool ReadName(TToken& tok, int first, std::FILE* err);
+
+  std::FILE* f = nullptr;
+  int32_t putBackCh = -1;
+  int32_t line = 1;
+  std::vector<unsigned char> buffer;  // holds what was read from `f` but not yet taken
+  const unsigned char* pos = nullptr;
+  const unsigned char* end = nullptr;
+  bool atEnd = false;
+};
+
+}  // namespace skladar
+
+#endif  // SKLADAR_TEXT_READER_H_

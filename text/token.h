@@ -1,0 +1,35 @@
+// Tokens of the program text.
+#ifndef SKLADAR_TEXT_TOKEN_H_
+#define SKLADAR_TEXT_TOKEN_H_
+
+#include <cstdint>
+#include <string>
+
+namespace skladar {
+
+enum TTokenKind {
+  tkName = 0,    // a letter or "_" followed by letters, digits and "_", at most 20 characters
+  tkOpen = 1,    // "("
+  tkClose = 2,   // ")"
+  tkColon = 3,   // ":"
+  tkNumber = 4,  // a decimal integer constant, optionally preceded by "-"
+  tkEof = 5,     // the end of the file
+};
+
+// The longest name the language allows.
+constexpr int kMaxNameLength = 20;
+
+// One token, copied by value.
+struct TToken {
+  TTokenKind kind = tkEof;
+  int32_t line = 0;    // the line on which the token starts
+  int32_t number = 0;  // the value of a tkNumber
+  std::string text;    // the characters of a tkName, as written
+
+  // The token as the loader's messages show it: the name, the punctuation, the number or "<EOF>".
+  std::string ToString() const;
+};
+
+}  // namespace skladar
+
+#endif  // SKLADAR_TEXT_TOKEN_H_
