@@ -1,0 +1,49 @@
+#include "app/stack_words.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "text/ascii.h"
+
+namespace skladar {
+
+bool ParseStackWord(const char* word, TStackItem& item) {
+  if (EqualsIgnoreCase(word, "mark")) {
+    item = TStackItem::Mark();
+    return true;
+  }
+  const char* p = word;
+  while (IsSpace(static_cast<unsigned char>(*p))) ++p;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  if (!IsDigit(static_cast<unsigned char>(*p))) return false;
+  // Digits past the 32-bit range wrap around instead of saturating.
+  uint32_t value = 0;
+  for (; IsDigit(static_cast<unsigned char>(*p)); ++p) {
+    value = value * 10u + static_cast<uint32_t>(*p - '0');
+  }
+  if (negative) value = 0u - value;
+  item = TStackItem::Number(FromBits(value));
+  return true;
+}
+
+bool StackFromWords(int count, char* const* words, TStack& stack, std::FILE* err) {
+  std::vector<TStackItem> v;
+  v.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    TStackItem item;
+    if (!ParseStackWord(words[i], item)) {
+      std::fprintf(err,
+                   "Napaka v opisu sklada: \"%s\" ni niti celo \x9Atevilo niti \"mark\".",
+                   words[i]);
+      return false;
+    }
+    v.push_back(item);
+  }
+  stack.Reset(StackCapacity(v.size()));
+  for (size_t i = 0; i < v.size(); ++i) stack[static_cast<int32_t>(i)] = v[i];
+  stack.SetCount(static_cast<int32_t>(v.size()));
+  return true;
+}
+
+}  // namespace skladar

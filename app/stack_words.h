@@ -1,0 +1,22 @@
+// The initial stack given as command-line words.
+#ifndef SKLADAR_APP_STACK_WORDS_H_
+#define SKLADAR_APP_STACK_WORDS_H_
+
+#include <cstdio>
+
+#include "machine/machine.h"
+
+namespace skladar {
+
+// Reads one command-line word as a stack item: "mark" in any case gives a mark; otherwise the word
+// must start, after white space and one optional sign, with a digit, and the digits up to the first
+// other character give the number, modulo 2 to the 32nd. Returns false for any other word.
+bool ParseStackWord(const char* word, TStackItem& item);
+
+// Replaces `stack` with the `count` items of `words`, the first being the bottom, with room for
+// 10000 more. On a bad word prints the message naming it to `err` and returns false.
+bool StackFromWords(int count, char* const* words, TStack& stack, std::FILE* err);
+
+}  // namespace skladar
+
+#endif  // SKLADAR_APP_STACK_WORDS_H_

@@ -1,0 +1,96 @@
+#include "app/trace_writer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+#include "app/trace_line.h"
+
+namespace skladar {
+
+namespace {
+
+constexpr size_t kBufferSize = 1 << 20;
+// The longest item text: " -2147483648".
+constexpr size_t kMaxItemText = 12;
+
+// Writes `value` right-aligned in `width` places followed by one blank, or wider when it does not
+// fit, and returns the end.
+char* PutPadded(char* p, int32_t value, int width) {
+  char digits[16];
+  char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  int length = static_cast<int>(end - digits);
+  for (int i = length; i < width; ++i) *p++ = ' ';
+  p = std::copy(digits, end, p);
+  *p++ = ' ';
+  return p;
+}
+
+}  // namespace
+
+TTraceWriter::TTraceWriter(const TProgram& prog, std::FILE* out) : out(out), buffer(kBufferSize) {
+  columns.reserve(prog.code.size());
+  for (size_t pc = 0; pc < prog.code.size(); ++pc) {
+    columns.push_back(TraceColumns(prog, static_cast<int32_t>(pc)));
+  }
+}
+
+void TTraceWriter::Start(const TStack& stack) {
+  size_t capacity = static_cast<size_t>(stack.MaxSize());
+  stackText.clear();
+  stackText.reserve(capacity * kMaxItemText);
+  itemEnds.clear();
+  itemEnds.reserve(capacity);
+}
+
+void TTraceWriter::Line(int32_t steps, int32_t pc, const TStack& stack, int32_t firstChanged) {
+  int32_t count = stack.Count();
+  size_t keep = static_cast<size_t>(std::max(0, std::min(firstChanged, count)));
+  if (keep < itemEnds.size()) {
+    itemEnds.resize(keep);
+    stackText.resize(keep == 0 ? 0 : itemEnds.back());
+  }
+  const TStackItem* items = stack.Items();
+  for (size_t i = itemEnds.size(); i < static_cast<size_t>(count); ++i) {
+    char text[kMaxItemText];
+    size_t length;
+    if (items[i].isMark) {
+      std::memcpy(text, " mark", 5);
+      length = 5;
+    } else {
+      text[0] = ' ';
+      length = static_cast<size_t>(std::to_chars(text + 1, text + sizeof text, items[i].number).ptr - text);
+    }
+    stackText.append(text, length);
+    itemEnds.push_back(stackText.size());
+  }
+
+  char head[16];
+  char* p = PutPadded(head, steps, 4);
+  Append(head, static_cast<size_t>(p - head));
+  Append(columns[static_cast<size_t>(pc)]);
+  char tail[16] = " (";
+  p = std::to_chars(tail + 2, tail + sizeof tail, count).ptr;
+  *p++ = ')';
+  Append(tail, static_cast<size_t>(p - tail));
+  Append(stackText);
+  Append("\n", 1);
+}
+
+void TTraceWriter::Append(const char* data, size_t size) {
+  while (size > 0) {
+    if (used == buffer.size()) Flush();
+    size_t n = std::min(size, buffer.size() - used);
+    std::memcpy(buffer.data() + used, data, n);
+    used += n;
+    data += n;
+    size -= n;
+  }
+}
+
+void TTraceWriter::Flush() {
+  if (used > 0) std::fwrite(buffer.data(), 1, used, out);
+  used = 0;
+}
+
+}  // namespace skladar

@@ -1,0 +1,65 @@
+#include "machine/executor.h"
+
+namespace skladar {
+
+void TExecutor::Init(const TProgram* prog, int32_t capacity, std::FILE* err) {
+  this->prog = prog;
+  this->err = err;
+  pc = 0;
+  steps = 0;
+  markUsed = false;
+  stack.Reset(capacity);
+  scratch.Reset(capacity);
+  firstChanged = 0;
+}
+
+bool TExecutor::Fail(const char* format, int32_t line) {
+  std::fprintf(err, format, line);
+  firstChanged = stack.Count();
+  return false;
+}
+
+bool TExecutor::Execute() {
+  if (AtEnd()) return false;
+  const TInstruction& inst = prog->code[static_cast<size_t>(pc)];
+  switch (inst.opcode) {
+    case opExch:
+      return Exch(inst);
+    case opDup:
+      return Dup(inst);
+    case opPop:
+      return Pop(inst);
+    case opCopy:
+      return Copy(inst);
+    case opIndex:
+      return Index(inst);
+    case opRoll:
+      return Roll(inst);
+    case opPush:
+      return Push(inst);
+    case opAdd:
+    case opSub:
+    case opMul:
+    case opLt:
+    case opLe:
+    case opGt:
+    case opGe:
+    case opEq:
+    case opNe:
+      return Binary(inst);
+    case opMark:
+      return Mark(inst);
+    case opCountToMark:
+      return CountToMark(inst);
+    case opClearToMark:
+      return ClearToMark(inst);
+    case opJnz:
+      return Jnz(inst);
+    case opNone:
+      break;
+  }
+  SKLADAR_CHECK(false);
+  return false;
+}
+
+}  // namespace skladar

@@ -1,0 +1,76 @@
+// The executor: the state of a running program and its step.
+#ifndef SKLADAR_MACHINE_EXECUTOR_H_
+#define SKLADAR_MACHINE_EXECUTOR_H_
+
+#include <cstdint>
+#include <cstdio>
+
+#include "machine/stack.h"
+#include "text/program.h"
+
+namespace skladar {
+
+// Runs a loaded program one instruction at a time against its working stack. It refers to the
+// program and the error stream without owning either.
+class TExecutor {
+ public:
+  TExecutor() = default;
+  TExecutor(const TExecutor&) = delete;
+  TExecutor& operator=(const TExecutor&) = delete;
+
+  // Starts a run of `prog` at address 0 with no steps counted, both stacks empty with room for
+  // `capacity` items, and execution messages going to `err`.
+  void Init(const TProgram* prog, int32_t capacity, std::FILE* err);
+
+  // Executes the instruction at `pc`. Returns false without a message when `pc` lies past the end
+  // of the program, and false after one message to `err` when the instruction cannot be executed;
+  // the state is then unchanged.
+  bool Execute();
+
+  // Executes one instruction and counts it when it succeeded.
+  bool Step() {
+    if (!Execute()) return false;
+    ++steps;
+    return true;
+  }
+
+  // Whether `pc` lies at or past the end of the program.
+  bool AtEnd() const { return pc < 0 || static_cast<size_t>(pc) >= prog->code.size(); }
+
+  std::FILE* Err() const { return err; }
+  const TProgram* Prog() const { return prog; }
+
+  int32_t pc = -1;         // the address of the next instruction
+  int32_t steps = 0;       // the instructions executed successfully
+  bool markUsed = false;   // a mark instruction has been executed
+  TStack stack;            // the working stack
+  TStack scratch;          // work space for roll, as large as the working stack
+  // The lowest stack index that the last successful instruction may have changed; the items below
+  // it are as they were. Equals the count after a step that only shrank the stack or failed.
+  int32_t firstChanged = 0;
+
+ private:
+  bool Fail(const char* format, int32_t line);
+
+  bool Exch(const TInstruction& inst);
+  bool Dup(const TInstruction& inst);
+  bool Pop(const TInstruction& inst);
+  bool Copy(const TInstruction& inst);
+  bool Index(const TInstruction& inst);
+  bool Roll(const TInstruction& inst);
+  bool Push(const TInstruction& inst);
+  bool Jnz(const TInstruction& inst);
+  bool Binary(const TInstruction& inst);
+  bool Mark(const TInstruction& inst);
+  bool CountToMark(const TInstruction& inst);
+  bool ClearToMark(const TInstruction& inst);
+  // The index of the topmost mark, or -1.
+  int32_t TopMark() const;
+
+  const TProgram* prog = nullptr;
+  std::FILE* err = nullptr;
+};
+
+}  // namespace skladar
+
+#endif  // SKLADAR_MACHINE_EXECUTOR_H_

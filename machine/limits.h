@@ -1,0 +1,29 @@
+// The machine's fixed limits.
+#ifndef SKLADAR_MACHINE_LIMITS_H_
+#define SKLADAR_MACHINE_LIMITS_H_
+
+#include <cstddef>
+#include <cstdint>
+
+#include "text/check.h"
+
+namespace skladar {
+
+// The most instructions a run executes.
+constexpr int32_t kMaxSteps = 10000;
+
+// The room a run has above its initial items.
+constexpr int32_t kStackHeadroom = 10000;
+
+// The longest word a stack description file may hold where a mark is expected.
+constexpr int kMaxWordLength = 20;
+
+// The capacity of a stack that starts with `items` items.
+inline int32_t StackCapacity(size_t items) {
+  SKLADAR_CHECK(items <= static_cast<size_t>(INT32_MAX - kStackHeadroom));
+  return static_cast<int32_t>(items + static_cast<size_t>(kStackHeadroom));
+}
+
+}  // namespace skladar
+
+#endif  // SKLADAR_MACHINE_LIMITS_H_

@@ -1,0 +1,42 @@
+// Reading a stack description: TStack::ReadFrom.
+#include <vector>
+
+#include "machine/limits.h"
+#include "machine/stack.h"
+#include "text/ascii.h"
+#include "text/reader.h"
+
+namespace skladar {
+
+bool TStack::ReadFrom(std::FILE* f, std::FILE* err) {
+  TReader reader(f);
+  std::vector<TStackItem> v;
+  while (true) {
+    if (reader.AtEof()) break;
+    int ch;
+    reader.SkipSpace(ch);
+    if (ch < 0) break;
+    if (ch == 'm' || ch == 'M') {
+      char buf[kMaxWordLength + 1];
+      reader.ReadWord(buf, kMaxWordLength, "");
+      if (!EqualsIgnoreCase(buf, "mark")) {
+        std::fprintf(err,
+                     "Napaka v vhodni datoteki: pri\xE8" "akoval bi \"mark\" ali \x9Atevilo, ne pa "
+                     "\"%s\".\n",
+                     buf);
+        return false;
+      }
+      v.push_back(TStackItem::Mark());
+    } else {
+      int32_t x;
+      if (!reader.ReadInt(x, err, -1, "\x9Atevila")) return false;
+      v.push_back(TStackItem::Number(x));
+    }
+  }
+  Reset(StackCapacity(v.size()));
+  std::copy(v.begin(), v.end(), items.begin());
+  count = static_cast<int32_t>(v.size());
+  return true;
+}
+
+}  // namespace skladar
