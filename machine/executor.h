@@ -34,8 +34,10 @@ class TExecutor {
     return true;
   }
 
-  // Whether `pc` lies at or past the end of the program.
-  bool AtEnd() const { return pc < 0 || static_cast<size_t>(pc) >= prog->code.size(); }
+  // Whether there is no instruction at `pc`: before Init, or at or past the end of the program.
+  bool AtEnd() const {
+    return prog == nullptr || pc < 0 || static_cast<size_t>(pc) >= prog->code.size();
+  }
 
   std::FILE* Err() const { return err; }
   const TProgram* Prog() const { return prog; }
