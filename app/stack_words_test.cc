@@ -1,0 +1,123 @@
+// The initial stack given as command-line words.
+#include "app/stack_words.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace skladar {
+namespace {
+
+TEST(ParseStackWord, Table) {
+  struct Row {
+    std::string word;
+    std::string item;  // "mark", the number, or "refused"
+  };
+  const std::vector<Row> rows = {
+      {"mark", "mark"},
+      {"MARK", "mark"},
+      {"Mark", "mark"},
+      {"mArK", "mark"},
+      {"5", "5"},
+      {"0", "0"},
+      {"-0", "0"},
+      {"+5", "5"},
+      {"-5", "-5"},
+      {"007", "7"},
+      {"  7", "7"},
+      {"\t\n\v\f\r 7", "7"},
+      {" -7", "-7"},
+      {"7x", "7"},
+      {"5 6", "5"},
+      {"12mark", "12"},
+      {"0x10", "0"},
+      {"1e5", "1"},
+      {"3.9", "3"},
+      {"-12-3", "-12"},
+      {"2147483647", "2147483647"},
+      {"-2147483648", "-2147483648"},
+      {"2147483648", "-2147483648"},
+      {"4294967295", "-1"},
+      {"4294967296", "0"},
+      {"4294967301", "5"},
+      {"-2147483649", "2147483647"},
+      {"-4294967296", "0"},
+      {"-4294967297", "-1"},
+      {"99999999999999999999999999999999999999999999999999", "-1"},
+      {"12345678901234567890123456789012345678901234567890", "-834729262"},
+      {"-12345678901234567890123456789012345678901234567890", "834729262"},
+      {"", "refused"},
+      {" ", "refused"},
+      {"x7", "refused"},
+      {"+-5", "refused"},
+      {"-+5", "refused"},
+      {"--5", "refused"},
+      {"++5", "refused"},
+      {"-", "refused"},
+      {"+", "refused"},
+      {"- 5", "refused"},
+      {"+ 5", "refused"},
+      {"\xA0" "5", "refused"},
+      {"\xE8", "refused"},
+      {" mark", "refused"},
+      {"mark ", "refused"},
+      {"marks", "refused"},
+      {"mar", "refused"},
+      {"mark5", "refused"},
+      {"@s.txt", "refused"},
+  };
+  for (const Row& row : rows) {
+    TStackItem item = TStackItem::Number(12345);
+    std::string shown = "refused";
+    if (ParseStackWord(row.word.c_str(), item)) {
+      shown = item.isMark ? "mark" : std::to_string(item.number);
+    }
+    EXPECT_EQ(row.item, shown) << "word \"" << row.word << "\"";
+  }
+}
+
+// Reads what `f` holds from its start.
+std::string ContentsOf(std::FILE* f) {
+  std::fflush(f);
+  std::rewind(f);
+  std::string text;
+  int c;
+  while ((c = std::getc(f)) != EOF) text += static_cast<char>(c);
+  return text;
+}
+
+TEST(StackFromWords, BuildsTheStackOrNamesTheBadWord) {
+  std::FILE* err = std::tmpfile();
+  ASSERT_NE(nullptr, err);
+  TStack stack;
+  char w0[] = "1";
+  char w1[] = "Mark";
+  char w2[] = "+7x";
+  char w3[] = "4294967301";
+  char* words[] = {w0, w1, w2, w3};
+  ASSERT_TRUE(StackFromWords(4, words, stack, err));
+  EXPECT_EQ(4, stack.Count());
+  EXPECT_EQ(10004, stack.MaxSize());
+  EXPECT_EQ(1, stack[0].number);
+  EXPECT_TRUE(stack[1].isMark);
+  EXPECT_EQ(7, stack[2].number);
+  EXPECT_EQ(5, stack[3].number);
+
+  ASSERT_TRUE(StackFromWords(0, words, stack, err));
+  EXPECT_EQ(0, stack.Count());
+  EXPECT_EQ(10000, stack.MaxSize());
+  EXPECT_EQ("", ContentsOf(err));
+
+  char bad[] = "x7";
+  char* badWords[] = {w0, bad, w1};
+  EXPECT_FALSE(StackFromWords(3, badWords, stack, err));
+  // The only message without a line feed at its end.
+  EXPECT_EQ("Napaka v opisu sklada: \"x7\" ni niti celo \x9A" "tevilo niti \"mark\".", ContentsOf(err));
+  std::fclose(err);
+}
+
+}  // namespace
+}  // namespace skladar

@@ -1,0 +1,214 @@
+// Stack items, the bounded stack and reading stack descriptions.
+#include "machine/stack.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "machine/item.h"
+
+namespace skladar {
+namespace {
+
+// A temporary file holding `bytes`, positioned at its start and closed at the end of the scope.
+class TempFile {
+ public:
+  explicit TempFile(const std::string& bytes = "") : f(std::tmpfile()) {
+    if (f == nullptr) throw std::runtime_error("tmpfile failed");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::rewind(f);
+  }
+  ~TempFile() { std::fclose(f); }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+
+  std::FILE* get() const { return f; }
+
+  std::string Contents() const {
+    std::fflush(f);
+    std::rewind(f);
+    std::string text;
+    int c;
+    while ((c = std::getc(f)) != EOF) text += static_cast<char>(c);
+    return text;
+  }
+
+ private:
+  std::FILE* f;
+};
+
+// The items in use, bottom first: "1 mark -3".
+std::string Items(const TStack& stack) {
+  std::string text;
+  for (int32_t i = 0; i < stack.Count(); ++i) {
+    if (i > 0) text += " ";
+    text += stack[i].isMark ? "mark" : std::to_string(stack[i].number);
+  }
+  return text;
+}
+
+TEST(StackItem, EqualityTreatsAllMarksAlike) {
+  struct Row {
+    TStackItem a;
+    TStackItem b;
+    bool equal;
+  };
+  const std::vector<Row> rows = {
+      {TStackItem{}, TStackItem::Number(0), true},
+      {TStackItem::Number(5), TStackItem::Number(5), true},
+      {TStackItem::Number(5), TStackItem::Number(-5), false},
+      {TStackItem::Number(INT32_MIN), TStackItem::Number(INT32_MAX), false},
+      {TStackItem::Mark(), TStackItem::Mark(), true},
+      {TStackItem{true, 1}, TStackItem{true, 2}, true},
+      {TStackItem::Mark(), TStackItem::Number(0), false},
+      {TStackItem{true, 7}, TStackItem::Number(7), false},
+      {TStackItem::Number(0), TStackItem::Mark(), false},
+  };
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const Row& row = rows[i];
+    EXPECT_EQ(row.equal, row.a == row.b) << "row " << i;
+    EXPECT_EQ(row.equal, row.b == row.a) << "row " << i;
+    EXPECT_EQ(!row.equal, row.a != row.b) << "row " << i;
+  }
+  TStackItem item;
+  EXPECT_FALSE(item.isMark);
+  EXPECT_EQ(0, item.number);
+}
+
+TEST(Stack, ResetDiscardsItems) {
+  TStack stack;
+  EXPECT_EQ(0, stack.MaxSize());
+  EXPECT_EQ(0, stack.Count());
+  stack.Reset(3);
+  stack[0] = TStackItem::Mark();
+  stack[2] = TStackItem::Number(9);
+  stack.SetCount(3);
+  stack.Reset(4);
+  EXPECT_EQ(4, stack.MaxSize());
+  EXPECT_EQ(0, stack.Count());
+  for (int32_t i = 0; i < 4; ++i) {
+    EXPECT_FALSE(stack[i].isMark) << i;
+    EXPECT_EQ(0, stack[i].number) << i;
+  }
+  EXPECT_DEATH((void)stack[4], "0 <= index && index < maxSize");
+  EXPECT_DEATH((void)stack[-1], "0 <= index && index < maxSize");
+}
+
+TEST(Stack, AssignmentMakesAnIndependentCopy) {
+  TStack original(5);
+  original[0] = TStackItem::Number(1);
+  original[1] = TStackItem::Mark();
+  original[2] = TStackItem::Number(-3);
+  original[3] = TStackItem::Number(77);  // stale: above the count
+  original.SetCount(3);
+
+  TStack copy(1);
+  copy[0] = TStackItem::Number(42);
+  copy.SetCount(1);
+  copy = original;
+  EXPECT_EQ(5, copy.MaxSize());
+  EXPECT_EQ(3, copy.Count());
+  EXPECT_EQ("1 mark -3", Items(copy));
+  EXPECT_EQ(0, copy[3].number);  // only the items in use are copied
+
+  copy[0] = TStackItem::Number(100);
+  copy[1] = TStackItem::Number(101);
+  copy.SetCount(5);
+  EXPECT_EQ("1 mark -3", Items(original));
+  EXPECT_EQ(3, original.Count());
+
+  TStack constructed(original);
+  original[0] = TStackItem::Mark();
+  EXPECT_EQ("1 mark -3", Items(constructed));
+  EXPECT_EQ(5, constructed.MaxSize());
+
+  TStack& self = original;
+  original = self;
+  EXPECT_EQ("mark mark -3", Items(original));
+  EXPECT_EQ(5, original.MaxSize());
+  EXPECT_EQ(77, original[3].number);  // nothing at all changed
+}
+
+std::string BadWord(const std::string& word) {
+  return "Napaka v vhodni datoteki: pri\xE8" "akoval bi \"mark\" ali \x9A" "tevilo, ne pa \"" + word +
+         "\".\n";
+}
+std::string BadChar(const char* code) {
+  return std::string("Napaka pri branju \x9A" "tevila v -1. vrstici.  Pricakoval bi stevilo, nasel "
+                     "sem znak ") +
+         code + ".\n";
+}
+const char kEofMessage[] =
+    "Napaka pri branju \x9A" "tevila v -1. vrstici.  Pricakoval bi stevilo, nasel sem EOF.\n";
+const char kOverflowMessage[] =
+    "Napaka pri branju \x9A" "tevila v -1. vrstici.  Stevilo je preveliko (overflow).\n";
+const char kUnderflowMessage[] =
+    "Napaka pri branju \x9A" "tevila v -1. vrstici.  Stevilo je premajhno (underflow).\n";
+
+TEST(StackReadFrom, Table) {
+  struct Row {
+    std::string input;
+    std::string items;    // after a successful read
+    std::string message;  // empty when the read succeeds
+  };
+  const std::vector<Row> rows = {
+      {"", "", ""},
+      {" \t\r\n\v\f ", "", ""},
+      {"1 2\n mark\t3", "1 2 mark 3", ""},
+      {"MARK Mark mArK", "mark mark mark", ""},
+      {"5mark", "5 mark", ""},
+      {"5-3", "5 -3", ""},
+      {"-2147483648\r\n2147483647\n", "-2147483648 2147483647", ""},
+      {"007 -0", "7 0", ""},
+      {std::string("mark\0mark", 9), "mark mark", ""},
+      {"m", "", BadWord("m")},
+      {"mar", "", BadWord("mar")},
+      {"marks", "", BadWord("marks")},
+      {"mark5", "", BadWord("mark5")},
+      {"mark,", "", BadWord("mark,")},
+      {"1 mark Marx 2", "", BadWord("Marx")},
+      {"mark\xE8", "", BadWord("mark\xE8")},
+      {std::string("ma\0rk", 5), "", BadWord("ma")},
+      {"mabcdefghijklmnopqrstuvwx", "", BadWord("mabcdefghijklmnopqrs")},
+      {"markmarkmarkmarkmarkmark", "", BadWord("markmarkmarkmarkmark")},
+      {"-", "", kEofMessage},
+      {"1 -", "", kEofMessage},
+      {"-\n", "", BadChar("0x0a")},
+      {"+5", "", BadChar("0x2b")},
+      {"x", "", BadChar("0x78")},
+      {"12x", "", BadChar("0x78")},
+      {"1 2 x", "", BadChar("0x78")},
+      {"(", "", BadChar("0x28")},
+      {"\xE8", "", BadChar("0xe8")},
+      {"1\xA0", "", BadChar("0xa0")},
+      {std::string("\0", 1), "", BadChar("0x00")},
+      {"2147483648", "", kOverflowMessage},
+      {"4294967301", "", kOverflowMessage},
+      {"-2147483649", "", kUnderflowMessage},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE("input \"" + row.input + "\"");
+    TStack stack(3);
+    stack[0] = TStackItem::Number(7);
+    stack[1] = TStackItem::Mark();
+    stack.SetCount(2);
+    TempFile file(row.input);
+    TempFile err;
+    bool ok = stack.ReadFrom(file.get(), err.get());
+    EXPECT_EQ(row.message, err.Contents());
+    EXPECT_EQ(row.message.empty(), ok);
+    if (ok) {
+      EXPECT_EQ(row.items, Items(stack));
+      EXPECT_EQ(stack.Count() + 10000, stack.MaxSize());
+    } else {
+      EXPECT_EQ("7 mark", Items(stack));
+      EXPECT_EQ(3, stack.MaxSize());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace skladar

@@ -1,0 +1,163 @@
+// The tokenizer: names, punctuation, numbers, comments, line counting and bad characters.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "text/reader.h"
+#include "text/token.h"
+
+namespace skladar {
+namespace {
+
+// Reads what `f` holds from its start.
+std::string ContentsOf(std::FILE* f) {
+  std::fflush(f);
+  std::rewind(f);
+  std::string text;
+  int c;
+  while ((c = std::getc(f)) != EOF) text += static_cast<char>(c);
+  return text;
+}
+
+struct Scan {
+  std::string tokens;   // "dup@1 (@1 #5@1 )@1 <EOF>@2", ending in "!" after a failure
+  std::string message;  // what the tokenizer printed
+};
+
+// Tokenizes `input` up to the end or the first failure.
+Scan Tokenize(const std::string& input) {
+  std::FILE* err = std::tmpfile();
+  if (err == nullptr) throw std::runtime_error("tmpfile failed");
+  TReader reader{std::string_view(input)};
+  Scan scan;
+  for (int i = 0; i < 100; ++i) {
+    TToken tok;
+    if (!reader.NextToken(tok, err)) {
+      scan.tokens += "!";
+      break;
+    }
+    if (tok.kind == tkNumber) scan.tokens += "#";
+    scan.tokens += tok.ToString() + "@" + std::to_string(tok.line);
+    if (tok.kind == tkName) scan.tokens += "[" + tok.text + "]";
+    if (tok.kind == tkEof) break;
+    scan.tokens += " ";
+  }
+  scan.message = ContentsOf(err);
+  std::fclose(err);
+  return scan;
+}
+
+std::string Unexpected(int line, const std::string& shown, const char* code) {
+  return "Napaka pri branju " + std::to_string(line) + ". vrstice: nepri\xE8" "akovan znak \"" +
+         shown + "\" (" + code + ").\n";
+}
+
+TEST(Tokenizer, Table) {
+  struct Row {
+    std::string input;
+    std::string tokens;
+    std::string message;
+  };
+  const std::vector<Row> rows = {
+      {"", "<EOF>@1", ""},
+      {"dup", "dup@1[dup] <EOF>@1", ""},
+      {"_ a_1 Z9_ __x", "_@1[_] a_1@1[a_1] Z9_@1[Z9_] __x@1[__x] <EOF>@1", ""},
+      {"ExCh", "ExCh@1[ExCh] <EOF>@1", ""},
+      {"abcdefghijklmnopqrst", "abcdefghijklmnopqrst@1[abcdefghijklmnopqrst] <EOF>@1", ""},
+      {"abcdefghijklmnopqrst(", "abcdefghijklmnopqrst@1[abcdefghijklmnopqrst] (@1 <EOF>@1", ""},
+      {"abcdefghijklmnopqrstu", "!",
+       "Napaka pri branju 1. vrstice: ime \"abcdefghijklmnopqrst\" je dalj\x9A" "e od 20 znakov.\n"},
+      {"\n\nA1234567890123456789_x", "!",
+       "Napaka pri branju 3. vrstice: ime \"A1234567890123456789\" je dalj\x9A" "e od 20 znakov.\n"},
+      {"()::", "(@1 )@1 :@1 :@1 <EOF>@1", ""},
+      {"push(-5)", "push@1[push] (@1 #-5@1 )@1 <EOF>@1", ""},
+      {"5-3", "#5@1 #-3@1 <EOF>@1", ""},
+      {"ab-5", "ab@1[ab] #-5@1 <EOF>@1", ""},
+      {"12ab", "#12@1 ab@1[ab] <EOF>@1", ""},
+      {"007", "#7@1 <EOF>@1", ""},
+      {"-2147483648 2147483647", "#-2147483648@1 #2147483647@1 <EOF>@1", ""},
+      {"\n2147483648", "!",
+       "Napaka pri branju celostevilske konstante v 2. vrstici.  Stevilo je preveliko "
+       "(overflow).\n"},
+      {"-2147483649", "!",
+       "Napaka pri branju celostevilske konstante v 1. vrstici.  Stevilo je premajhno "
+       "(underflow).\n"},
+      {"(- 5)", "(@1 !",
+       "Napaka pri branju celostevilske konstante v 1. vrstici.  Pricakoval bi stevilo, nasel sem "
+       "znak 0x20.\n"},
+      {"\r\n(-", "(@2 !",
+       "Napaka pri branju celostevilske konstante v 2. vrstici.  Pricakoval bi stevilo, nasel sem "
+       "EOF.\n"},
+      {"% comment ( 5\ndup", "dup@2[dup] <EOF>@2", ""},
+      {"dup % comment to the end", "dup@1[dup] <EOF>@1", ""},
+      {"dup%c", "dup@1[dup] <EOF>@1", ""},
+      {"%", "<EOF>@1", ""},
+      {"%\xE8\x01\r\nx", "x@2[x] <EOF>@2", ""},
+      {"%a\rx", "x@2[x] <EOF>@2", ""},
+      {"%a\n\nx", "x@3[x] <EOF>@3", ""},
+      {"a\rb\nc\r\nd\n\re", "a@1[a] b@2[b] c@3[c] d@4[d] e@6[e] <EOF>@6", ""},
+      {"\r\r\n\n", "<EOF>@4", ""},
+      {"\r", "<EOF>@2", ""},
+      {"a\v\f\t b", "a@1[a] b@1[b] <EOF>@1", ""},
+      {"\xE8", "!", Unexpected(1, "\xE8", "0xe8")},
+      {"dup\xE8", "dup@1[dup] !", Unexpected(1, "\xE8", "0xe8")},
+      {"5\xE8", "#5@1 !", Unexpected(1, "\xE8", "0xe8")},
+      {"\n\n#", "!", Unexpected(3, "#", "0x23")},
+      {"\r\n\xA0", "!", Unexpected(2, "\xA0", "0xa0")},
+      {"+5", "!", Unexpected(1, "+", "0x2b")},
+      {"a\x7F", "a@1[a] !", Unexpected(1, "\x7F", "0x7f")},
+      // A NUL byte shows as an empty text, since it ends the text it is printed as.
+      {std::string("a\0", 2), "a@1[a] !", Unexpected(1, "", "0x00")},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE("input \"" + row.input + "\"");
+    Scan scan = Tokenize(row.input);
+    EXPECT_EQ(row.tokens, scan.tokens);
+    EXPECT_EQ(row.message, scan.message);
+  }
+}
+
+TEST(Tokenizer, EndIsFoundAgainAfterItWasConsumed) {
+  TReader reader{std::string_view("% the end")};
+  TToken tok;
+  for (int i = 0; i < 3; ++i) {
+    tok.kind = tkName;
+    ASSERT_TRUE(reader.NextToken(tok, stderr));
+    EXPECT_EQ(tkEof, tok.kind);
+    EXPECT_EQ(1, tok.line);
+  }
+}
+
+TEST(TokenToString, Table) {
+  struct Row {
+    TTokenKind kind;
+    int32_t number;
+    std::string text;
+    std::string shown;
+  };
+  const std::vector<Row> rows = {
+      {tkName, 0, "Loop_1", "Loop_1"},
+      {tkOpen, 0, "", "("},
+      {tkClose, 0, "", ")"},
+      {tkColon, 0, "", ":"},
+      {tkNumber, 0, "", "0"},
+      {tkNumber, -5, "", "-5"},
+      {tkNumber, INT32_MIN, "", "-2147483648"},
+      {tkNumber, INT32_MAX, "", "2147483647"},
+      {tkEof, 0, "", "<EOF>"},
+      {static_cast<TTokenKind>(6), 0, "x", "???"},
+  };
+  for (const Row& row : rows) {
+    TToken tok;
+    tok.kind = row.kind;
+    tok.number = row.number;
+    tok.text = row.text;
+    EXPECT_EQ(row.shown, tok.ToString()) << "kind " << row.kind;
+  }
+}
+
+}  // namespace
+}  // namespace skladar
