@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/temp_file.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <random>
@@ -14,33 +16,6 @@
 
 namespace skladar {
 namespace {
-
-// A temporary file holding `bytes`, positioned at its start and closed at the end of the scope.
-class TempFile {
- public:
-  explicit TempFile(const std::string& bytes = "") : f(std::tmpfile()) {
-    if (f == nullptr) throw std::runtime_error("tmpfile failed");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::rewind(f);
-  }
-  ~TempFile() { std::fclose(f); }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-
-  std::FILE* get() const { return f; }
-
-  std::string Contents() const {
-    std::fflush(f);
-    std::rewind(f);
-    std::string text;
-    int c;
-    while ((c = std::getc(f)) != EOF) text += static_cast<char>(c);
-    return text;
-  }
-
- private:
-  std::FILE* f;
-};
 
 TEST(TraceLine, ShowsTheStepOfALoadedProgram) {
   TProgram prog;

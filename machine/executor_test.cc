@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/temp_file.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -18,31 +20,6 @@
 
 namespace skladar {
 namespace {
-
-// A temporary file, closed at the end of the scope.
-class TempFile {
- public:
-  TempFile() : f(std::tmpfile()) {
-    if (f == nullptr) throw std::runtime_error("tmpfile failed");
-  }
-  ~TempFile() { std::fclose(f); }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-
-  std::FILE* get() const { return f; }
-
-  std::string Contents() const {
-    std::fflush(f);
-    std::rewind(f);
-    std::string text;
-    int c;
-    while ((c = std::getc(f)) != EOF) text += static_cast<char>(c);
-    return text;
-  }
-
- private:
-  std::FILE* f;
-};
 
 // The items in use, bottom first, "M" for a mark: "1 M -3".
 std::string Show(const TStack& stack) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/temp_file.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -14,34 +16,6 @@
 
 namespace skladar {
 namespace {
-
-// A temporary file holding `bytes`, positioned at its start and closed at the end of the scope.
-class TempFile {
- public:
-  explicit TempFile(const std::string& bytes = "") : f(std::tmpfile()) {
-    if (f == nullptr) throw std::runtime_error("tmpfile failed");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::rewind(f);
-  }
-  ~TempFile() { std::fclose(f); }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-
-  std::FILE* get() const { return f; }
-
-  // Everything written to the file so far.
-  std::string Contents() const {
-    std::fflush(f);
-    std::rewind(f);
-    std::string text;
-    int c;
-    while ((c = std::getc(f)) != EOF) text += static_cast<char>(c);
-    return text;
-  }
-
- private:
-  std::FILE* f;
-};
 
 // Runs `check` on a reader over `bytes` in memory and on one over a stream holding them.
 void ForBothSources(const std::string& bytes, const std::function<void(TReader&)>& check) {
