@@ -93,7 +93,7 @@ bool TExecutor::Roll(const TInstruction& inst) {
   }
   int32_t m = n - 2;
   stack.SetCount(m);
-  firstChanged = m - k;
+  firstChanged = m;
   ++pc;
   if (k == 0) return true;
 
@@ -101,13 +101,23 @@ bool TExecutor::Roll(const TInstruction& inst) {
   if (j < 0) j += k;
   if (j < 0) j = k - (-j) % k;
   j %= k;
+  if (j == 0) return true;
+  firstChanged = m - k;
   // A positive j moves every item of the block j places towards the top, wrapping around: the top
-  // j items go to the bottom of the block. The block passes through scratch, bottom first.
+  // j items go to the bottom of the block. The smaller part waits in scratch while the larger one
+  // moves in place.
   TStackItem* block = stack.Items() + (m - k);
   TStackItem* work = scratch.Items();
-  std::copy(block, block + k, work);
-  std::copy(work + (k - j), work + k, block);
-  std::copy(work, work + (k - j), block + j);
+  int64_t rest = k - j;
+  if (j <= rest) {
+    std::copy(block + rest, block + k, work);
+    std::copy_backward(block, block + rest, block + k);
+    std::copy(work, work + j, block);
+  } else {
+    std::copy(block, block + rest, work);
+    std::copy(block + rest, block + k, block);
+    std::copy(work, work + rest, block + j);
+  }
   return true;
 }
 
