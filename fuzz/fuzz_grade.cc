@@ -1,0 +1,186 @@
+// Grades an arbitrary submission (the input's bytes up to the first 0xFF byte) on an arbitrary
+// test stack (the bytes after it), both written to files. The score is 0, 7 or 10 and agrees with
+// the result; the report holds exactly the one message that a judgement made here from the same
+// parts predicts; every file that Grade opened is closed again; a second call replaces the report.
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "fuzz/fuzz_util.h"
+#include "grading/grade.h"
+#include "machine/machine.h"
+#include "text/program.h"
+
+namespace skladar::fuzz {
+namespace {
+
+struct TPaths {
+  std::string dir;
+  std::string input;
+  std::string submission;
+  std::string report;
+};
+
+void RemoveFiles();
+
+const TPaths& Paths() {
+  static const TPaths paths = [] {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
+                          "/skladar-fuzz-grade-XXXXXX";
+    FUZZ_CHECK(mkdtemp(pattern.data()) != nullptr, "mkdtemp %s", pattern.c_str());
+    std::atexit(RemoveFiles);
+    return TPaths{pattern, pattern + "/test.stack", pattern + "/submission.txt",
+                  pattern + "/report.txt"};
+  }();
+  return paths;
+}
+
+void RemoveFiles() {
+  const TPaths& paths = Paths();
+  std::remove(paths.input.c_str());
+  std::remove(paths.submission.c_str());
+  std::remove(paths.report.c_str());
+  rmdir(paths.dir.c_str());
+}
+
+void WriteFile(const std::string& name, std::string_view bytes) {
+  std::FILE* f = std::fopen(name.c_str(), "wb");
+  FUZZ_CHECK(f != nullptr, "cannot create %s", name.c_str());
+  FUZZ_CHECK(std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fclose(f) == 0,
+             "cannot write %s", name.c_str());
+}
+
+std::string ReadFile(const std::string& name) {
+  std::FILE* f = std::fopen(name.c_str(), "rb");
+  FUZZ_CHECK(f != nullptr, "cannot open %s", name.c_str());
+  std::string text;
+  char block[4096];
+  size_t n;
+  while ((n = std::fread(block, 1, sizeof block, f)) > 0) text.append(block, n);
+  std::fclose(f);
+  return text;
+}
+
+// The number of file descriptors the process holds (counting the one that reads the list).
+int OpenFiles() {
+  DIR* dir = opendir("/proc/self/fd");
+  FUZZ_CHECK(dir != nullptr, "cannot list /proc/self/fd");
+  int count = 0;
+  while (dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] != '.') ++count;
+  }
+  closedir(dir);
+  return count;
+}
+
+template <typename... Args>
+std::string Format(const char* format, Args... args) {
+  char text[512];
+  std::snprintf(text, sizeof text, format, args...);
+  return text;
+}
+
+struct TVerdict {
+  int32_t score;
+  std::string report;
+};
+
+// The grading of `submission` on `test`, judged here from the loader, the stack reader and the
+// executor, with the test input named `inputName` in the messages.
+TVerdict Judge(std::string_view test, std::string_view submission, const char* inputName) {
+  TTempStream messages;
+  TStack initial;
+  {
+    TTempStream in(test);
+    if (!initial.ReadFrom(in.get(), messages.get())) return {0, messages.Text()};
+  }
+  const int32_t c = initial.Count();
+  if (c < 1) {
+    return {0, Format("Vhodna datoteka (\"%s\") dolo\xE8" "a prazen sklad!\n", inputName)};
+  }
+  if (initial[c - 1].isMark) {
+    return {0, Format("Vhodna datoteka (\"%s\") dolo\xE8" "a sklad, ki ima na vrhu zna\xE8ko "
+                      "namesto \x9Atevila!\n",
+                      inputName)};
+  }
+  const int32_t n = initial[c - 1].number;
+  if (n < 0 || n > c - 1) {
+    return {0, Format("Vhodna datoteka (\"%s\") dolo\xE8" "a sklad z %d elementi in n = %d!\n",
+                      inputName, c, n)};
+  }
+
+  TProgram prog;
+  {
+    TTempStream in(submission);
+    if (!prog.Load(in.get(), messages.get())) return {0, messages.Text()};
+  }
+  TExecutor ex;
+  ex.Init(&prog, StackCapacity(static_cast<size_t>(c)), messages.get());
+  ex.stack = initial;
+  if (RunProgram(ex, [](int32_t, int32_t, bool) {}) != TRunEnd::kEnded) {
+    return {0, messages.Text()};
+  }
+  FUZZ_CHECK(messages.Text().empty(), "a run that ended printed \"%s\"",
+             Shown(messages.Text()).c_str());
+
+  // The expected final stack: the deeper items as they were, then the n items reversed.
+  TStack expected(c - 1);
+  const int32_t deeper = c - 1 - n;
+  for (int32_t i = 0; i < deeper; ++i) expected[i] = initial[i];
+  for (int32_t i = 0; i < n; ++i) expected[deeper + i] = initial[c - 2 - i];
+  expected.SetCount(c - 1);
+  bool correct = ex.stack.Count() == c - 1;
+  for (int32_t i = 0; correct && i < c - 1; ++i) correct = ex.stack[i] == expected[i];
+
+  if (!correct) return {0, "Vsebina sklada po koncu izvajanja programa ni prava.\n"};
+  if (ex.markUsed) {
+    return {7, "Tvoja resitev je pravilna, vendar je izvedla tudi ukaz mark (7/10 to\xE8k).\n"};
+  }
+  return {10, "Tvoja re\x9Aitev je pravilna in ne uporablja ukaza mark (10/10 to\xE8k).\n"};
+}
+
+}  // namespace
+}  // namespace skladar::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace skladar;
+  using namespace skladar::fuzz;
+  TSplitInput input = SplitInput(data, size);
+  const TPaths& paths = Paths();
+  WriteFile(paths.input, input.stack);
+  WriteFile(paths.submission, input.program);
+
+  TVerdict expected = Judge(input.stack, input.program, paths.input.c_str());
+
+  const int filesBefore = OpenFiles();
+  int32_t score = -1;
+  bool correct = Grade(paths.input.c_str(), paths.submission.c_str(), paths.report.c_str(), 12345,
+                       &score);
+  FUZZ_CHECK(OpenFiles() == filesBefore, "%d open files before Grade, %d after", filesBefore,
+             OpenFiles());
+  std::string report = ReadFile(paths.report);
+
+  FUZZ_CHECK(score == 0 || score == 7 || score == 10, "score %d", score);
+  FUZZ_CHECK(correct == (score != 0), "result %d with score %d", correct, score);
+  FUZZ_CHECK(IsOneMessage(report), "report \"%s\"", Shown(report).c_str());
+  FUZZ_CHECK(score == expected.score && report == expected.report,
+             "score %d with report\n  \"%s\"\n  expected %d with\n  \"%s\"", score,
+             Shown(report).c_str(), expected.score, Shown(expected.report).c_str());
+
+  // Once more without a score to set: the same result, and the report replaced, not extended.
+  bool again = Grade(paths.input.c_str(), paths.submission.c_str(), paths.report.c_str(), 0,
+                     nullptr);
+  FUZZ_CHECK(OpenFiles() == filesBefore, "%d open files before Grade, %d after the second call",
+             filesBefore, OpenFiles());
+  FUZZ_CHECK(again == correct && ReadFile(paths.report) == report,
+             "the second call gave %d and \"%s\"", again,
+             Shown(ReadFile(paths.report)).c_str());
+  return 0;
+}
