@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "testing/temp_file.h"
 
 namespace skladar {
 namespace {
@@ -79,26 +79,15 @@ TEST(ParseStackWord, Table) {
   }
 }
 
-// Reads what `f` holds from its start.
-std::string ContentsOf(std::FILE* f) {
-  std::fflush(f);
-  std::rewind(f);
-  std::string text;
-  int c;
-  while ((c = std::getc(f)) != EOF) text += static_cast<char>(c);
-  return text;
-}
-
 TEST(StackFromWords, BuildsTheStackOrNamesTheBadWord) {
-  std::FILE* err = std::tmpfile();
-  ASSERT_NE(nullptr, err);
+  TempFile err;
   TStack stack;
   char w0[] = "1";
   char w1[] = "Mark";
   char w2[] = "+7x";
   char w3[] = "4294967301";
   char* words[] = {w0, w1, w2, w3};
-  ASSERT_TRUE(StackFromWords(4, words, stack, err));
+  ASSERT_TRUE(StackFromWords(4, words, stack, err.get()));
   EXPECT_EQ(4, stack.Count());
   EXPECT_EQ(10004, stack.MaxSize());
   EXPECT_EQ(1, stack[0].number);
@@ -106,17 +95,16 @@ TEST(StackFromWords, BuildsTheStackOrNamesTheBadWord) {
   EXPECT_EQ(7, stack[2].number);
   EXPECT_EQ(5, stack[3].number);
 
-  ASSERT_TRUE(StackFromWords(0, words, stack, err));
+  ASSERT_TRUE(StackFromWords(0, words, stack, err.get()));
   EXPECT_EQ(0, stack.Count());
   EXPECT_EQ(10000, stack.MaxSize());
-  EXPECT_EQ("", ContentsOf(err));
+  EXPECT_EQ("", err.Contents());
 
   char bad[] = "x7";
   char* badWords[] = {w0, bad, w1};
-  EXPECT_FALSE(StackFromWords(3, badWords, stack, err));
+  EXPECT_FALSE(StackFromWords(3, badWords, stack, err.get()));
   // The only message without a line feed at its end.
-  EXPECT_EQ("Napaka v opisu sklada: \"x7\" ni niti celo \x9A" "tevilo niti \"mark\".", ContentsOf(err));
-  std::fclose(err);
+  EXPECT_EQ("Napaka v opisu sklada: \"x7\" ni niti celo \x9A" "tevilo niti \"mark\".", err.Contents());
 }
 
 }  // namespace

@@ -1,26 +1,15 @@
 // The tokenizer: names, punctuation, numbers, comments, line counting and bad characters.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "testing/temp_file.h"
 #include "text/reader.h"
 #include "text/token.h"
 
 namespace skladar {
 namespace {
-
-// Reads what `f` holds from its start.
-std::string ContentsOf(std::FILE* f) {
-  std::fflush(f);
-  std::rewind(f);
-  std::string text;
-  int c;
-  while ((c = std::getc(f)) != EOF) text += static_cast<char>(c);
-  return text;
-}
 
 struct Scan {
   std::string tokens;   // "dup@1 (@1 #5@1 )@1 <EOF>@2", ending in "!" after a failure
@@ -29,13 +18,12 @@ struct Scan {
 
 // Tokenizes `input` up to the end or the first failure.
 Scan Tokenize(const std::string& input) {
-  std::FILE* err = std::tmpfile();
-  if (err == nullptr) throw std::runtime_error("tmpfile failed");
+  TempFile err;
   TReader reader{std::string_view(input)};
   Scan scan;
   for (int i = 0; i < 100; ++i) {
     TToken tok;
-    if (!reader.NextToken(tok, err)) {
+    if (!reader.NextToken(tok, err.get())) {
       scan.tokens += "!";
       break;
     }
@@ -45,8 +33,7 @@ Scan Tokenize(const std::string& input) {
     if (tok.kind == tkEof) break;
     scan.tokens += " ";
   }
-  scan.message = ContentsOf(err);
-  std::fclose(err);
+  scan.message = err.Contents();
   return scan;
 }
 
