@@ -29,11 +29,18 @@
 
 #include "grading/grade.h"
 #include "tests/e2e_harness.h"
+#include "tests/expected_text.h"
 
 namespace {
 
 using e2e::File;
 using e2e::FileKind;
+using e2e::BadStackWord;
+using e2e::ProgramOpen;
+using e2e::Repeat;
+using e2e::StackOpen;
+using e2e::TooLong;
+using e2e::Tr;
 
 // A path that opens but whose first read fails (the tool's own address 0 is not mapped).
 const char kUnreadable[] = "/proc/self/mem";
@@ -47,13 +54,6 @@ std::string TenMegabytesOfOnes() {
   return s;
 }
 
-std::string Repeat(const std::string& s, size_t n) {
-  std::string r;
-  r.reserve(s.size() * n);
-  for (size_t i = 0; i < n; ++i) r += s;
-  return r;
-}
-
 // Every byte value except the two line breaks, for a comment that must be skipped whole.
 std::string AllBytesButLineBreaks() {
   std::string s;
@@ -63,27 +63,10 @@ std::string AllBytesButLineBreaks() {
   return s;
 }
 
-std::string Pad(const std::string& s, size_t width) {
-  return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
-}
-
 // One trace line at step 0, address 0, without a label; `stack` is the count in parentheses
 // followed by the items.
 std::string Tr0(const std::string& inst, const std::string& stack) {
-  return "   0   0 " + Pad(" ", 15) + " " + Pad(inst, 25) + "  " + stack + "\n";
-}
-
-std::string ProgramOpen(const std::string& name) {
-  return "Ne morem odpreti datoteke s programom \"" + name + "\".\n";
-}
-
-std::string StackOpen(const std::string& name) {
-  return "Ne morem odpreti datoteke s skladom \"" + name + "\".\n";
-}
-
-std::string TooLong(const std::string& size) {
-  return "Program je dolg " + size +
-         " bytov, najve\xE8" "ja dovoljena dol\x9E" "ina pa je 10000 bytov.\n";
+  return Tr(0, 0, "", inst, stack);
 }
 
 std::string Unexpected(int line, const std::string& shown, const std::string& hex) {
@@ -94,11 +77,6 @@ std::string Unexpected(int line, const std::string& shown, const std::string& he
 std::string StackChar(const std::string& hex) {
   return "Napaka pri branju \x9A" "tevila v -1. vrstici.  Pricakoval bi stevilo, nasel sem znak 0x" +
          hex + ".\n";
-}
-
-std::string BadStackWord(const std::string& word) {
-  return "Napaka v vhodni datoteki: pri\xE8" "akoval bi \"mark\" ali \x9A" "tevilo, ne pa \"" +
-         word + "\".\n";
 }
 
 // Compares whole byte strings; long ones by size, their beginning and the first difference, so

@@ -15,11 +15,20 @@
 #include <vector>
 
 #include "tests/e2e_harness.h"
+#include "tests/expected_text.h"
 
 namespace {
 
 using e2e::File;
 using e2e::FileKind;
+using e2e::BadStackWord;
+using e2e::BadWord;
+using e2e::Pad;
+using e2e::ProgramOpen;
+using e2e::Repeat;
+using e2e::StackOpen;
+using e2e::TooLong;
+using e2e::Tr;
 
 struct Case {
   Case(std::string name, std::vector<File> files, std::vector<std::string> args, std::string out,
@@ -41,25 +50,6 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) { return info.param.name; }
 
-std::string Pad(const std::string& s, size_t width) {
-  return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
-}
-
-// One trace line: step count, address, label column (blank when `label` is empty), instruction
-// column, then `stack`, which is the count in parentheses followed by the items.
-std::string Tr(int steps, int pc, const std::string& label, const std::string& inst,
-               const std::string& stack) {
-  char head[32];
-  std::snprintf(head, sizeof head, "%4d %3d ", steps, pc);
-  return head + Pad(label.empty() ? " " : label, 15) + " " + Pad(inst, 25) + "  " + stack + "\n";
-}
-
-std::string Repeat(const std::string& s, int n) {
-  std::string r;
-  for (int i = 0; i < n; ++i) r += s;
-  return r;
-}
-
 std::string Zeros(int n) { return Repeat(" 0", n); }
 
 // The program file "p" alone.
@@ -78,30 +68,8 @@ const char kUsage[] =
 
 const char kHashOnLine1[] = "Napaka pri branju 1. vrstice: nepri\xE8" "akovan znak \"#\" (0x23).\n";
 
-std::string BadWord(const std::string& word) {
-  return "Napaka v opisu sklada: \"" + word + "\" ni niti celo \x9A" "tevilo niti \"mark\".";
-}
-
-std::string BadStackWord(const std::string& word) {
-  return "Napaka v vhodni datoteki: pri\xE8" "akoval bi \"mark\" ali \x9A" "tevilo, ne pa \"" +
-         word + "\".\n";
-}
-
 const char kStackNumberPrefix[] = "Napaka pri branju \x9A" "tevila v -1. vrstici.  ";
 const char kConstantPrefix[] = "Napaka pri branju celostevilske konstante v ";
-
-std::string ProgramOpen(const std::string& name) {
-  return "Ne morem odpreti datoteke s programom \"" + name + "\".\n";
-}
-
-std::string StackOpen(const std::string& name) {
-  return "Ne morem odpreti datoteke s skladom \"" + name + "\".\n";
-}
-
-std::string TooLong(const std::string& size) {
-  return "Program je dolg " + size +
-         " bytov, najve\xE8" "ja dovoljena dol\x9E" "ina pa je 10000 bytov.\n";
-}
 
 // ---------------------------------------------------------------------------------------------
 // Usage and command-line stack words.
