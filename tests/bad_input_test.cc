@@ -15,7 +15,6 @@
 #include <sys/stat.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -264,19 +263,7 @@ GradeResult RunGrade(const GradeCase& c) {
     feeders.emplace_back(
         [p = work / f.path, &f, &childDone] { e2e::detail::FeedFifo(p, f.content, childDone); });
   }
-  int wstatus = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  for (;;) {
-    pid_t w = waitpid(pid, &wstatus, WNOHANG);
-    if (w == pid) break;
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &wstatus, 0);
-      r.timedOut = true;
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  const int wstatus = e2e::detail::WaitOrKill(pid, 30000, r.timedOut);
   childDone = true;
   for (std::thread& t : feeders) t.join();
 

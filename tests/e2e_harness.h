@@ -109,6 +109,25 @@ class ScratchDir {
   fs::path root_;
 };
 
+// Waits for the child `pid` and returns its wait status; a child still running after
+// `timeoutMs` is killed, and `timedOut` is set.
+inline int WaitOrKill(pid_t pid, int timeoutMs, bool& timedOut) {
+  int wstatus = 0;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    pid_t w = waitpid(pid, &wstatus, WNOHANG);
+    if (w == pid) return wstatus;
+    if (w < 0 && errno != EINTR) Fail("waitpid");
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &wstatus, 0);
+      timedOut = true;
+      return wstatus;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 }  // namespace detail
 
 // Makes a fresh directory holding `files`, runs the tool there with `args` (not counting the
@@ -189,20 +208,7 @@ inline Result Run(const std::vector<File>& files, const std::vector<std::string>
   }
 
   Result r;
-  int wstatus = 0;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;) {
-    pid_t w = waitpid(pid, &wstatus, WNOHANG);
-    if (w == pid) break;
-    if (w < 0 && errno != EINTR) Fail("waitpid");
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &wstatus, 0);
-      r.timedOut = true;
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  int wstatus = WaitOrKill(pid, timeoutMs, r.timedOut);
   childDone = true;
   for (std::thread& t : feeders) t.join();
 
