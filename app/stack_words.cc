@@ -33,8 +33,7 @@ bool StackFromWords(int count, char* const* words, TStack& stack, std::FILE* err
   for (int i = 0; i < count; ++i) {
     TStackItem item;
     if (!ParseStackWord(words[i], item)) {
-      std::fprintf(err,
-                   "Napaka v opisu sklada: \"%s\" ni niti celo \x9Atevilo niti \"mark\".",
+      std::fprintf(err, "Napaka v opisu sklada: \"%s\" ni niti celo \x9Atevilo niti \"mark\".",
                    words[i]);
       return false;
     }

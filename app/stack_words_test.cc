@@ -60,7 +60,9 @@ TEST(ParseStackWord, Table) {
       {"+", "refused"},
       {"- 5", "refused"},
       {"+ 5", "refused"},
-      {"\xA0" "5", "refused"},
+      {"\xA0"
+       "5",
+       "refused"},
       {"\xE8", "refused"},
       {" mark", "refused"},
       {"mark ", "refused"},
@@ -104,7 +106,9 @@ TEST(StackFromWords, BuildsTheStackOrNamesTheBadWord) {
   char* badWords[] = {w0, bad, w1};
   EXPECT_FALSE(StackFromWords(3, badWords, stack, err.get()));
   // The only message without a line feed at its end.
-  EXPECT_EQ("Napaka v opisu sklada: \"x7\" ni niti celo \x9A" "tevilo niti \"mark\".", err.Contents());
+  EXPECT_EQ("Napaka v opisu sklada: \"x7\" ni niti celo \x9A"
+            "tevilo niti \"mark\".",
+            err.Contents());
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ std::string TraceColumns(const TProgram& prog, int32_t pc) {
   std::snprintf(address, sizeof address, "%3d ", static_cast<int>(pc));
   auto label = prog.labelAt.find(pc);
   std::string labelText = label == prog.labelAt.end() ? " " : label->second + ":";
-  return address + Column(labelText, 15) + Column(prog.code[static_cast<size_t>(pc)].ToString(), 25);
+  return address + Column(labelText, 15) +
+         Column(prog.code[static_cast<size_t>(pc)].ToString(), 25);
 }
 
 std::string TraceLine(const TProgram& prog, int32_t steps, int32_t pc, const TStack& stack) {

@@ -59,7 +59,8 @@ void TTraceWriter::Line(int32_t steps, int32_t pc, const TStack& stack, int32_t 
       length = 5;
     } else {
       text[0] = ' ';
-      length = static_cast<size_t>(std::to_chars(text + 1, text + sizeof text, items[i].number).ptr - text);
+      length = static_cast<size_t>(
+          std::to_chars(text + 1, text + sizeof text, items[i].number).ptr - text);
     }
     stackText.append(text, length);
     itemEnds.push_back(stackText.size());

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/temp_file.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <random>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "app/trace_line.h"
+#include "testing/temp_file.h"
 
 namespace skladar {
 namespace {
@@ -55,14 +54,29 @@ TEST(TraceLine, LongTextsPushTheColumnsRight) {
   const TStackItem mark = TStackItem::Mark();
   const std::vector<Row> rows = {
       {0, 0, nullptr, dup, {}, "   0   0                 dup                        (0)\n"},
-      {9999, 999, "abcdefghijklmn", jnz("abcdefghijklmn"),
+      {9999,
+       999,
+       "abcdefghijklmn",
+       jnz("abcdefghijklmn"),
        {mark, TStackItem::Number(INT32_MIN), TStackItem::Number(INT32_MAX)},
        "9999 999 abcdefghijklmn: jnz(abcdefghijklmn)        (3) mark -2147483648 2147483647\n"},
-      {42, 7, "abcdefghijklmno", jnz("abcdefghijklmnopqrst"), {TStackItem::Number(0)},
+      {42,
+       7,
+       "abcdefghijklmno",
+       jnz("abcdefghijklmnopqrst"),
+       {TStackItem::Number(0)},
        "  42   7 abcdefghijklmno: jnz(abcdefghijklmnopqrst)  (1) 0\n"},
-      {1, 2, "abcdefghijklmnopqrst", jnz(std::string(30, 'x')), {TStackItem::Number(-1), mark},
+      {1,
+       2,
+       "abcdefghijklmnopqrst",
+       jnz(std::string(30, 'x')),
+       {TStackItem::Number(-1), mark},
        "   1   2 abcdefghijklmnopqrst: jnz(xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx)  (2) -1 mark\n"},
-      {12345, 1234, nullptr, push, {mark, mark},
+      {12345,
+       1234,
+       nullptr,
+       push,
+       {mark, mark},
        "12345 1234                 push(-2147483648)          (2) mark mark\n"},
   };
   for (const Row& row : rows) {

@@ -2,10 +2,10 @@
 #ifndef SKLADAR_BENCH_BENCH_H_
 #define SKLADAR_BENCH_BENCH_H_
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <string>
-
-#include <benchmark/benchmark.h>
 
 namespace skladar::bench {
 

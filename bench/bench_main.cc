@@ -21,8 +21,8 @@ void Broken(benchmark::State& state, const std::string& why) {
 }
 
 void TimePer(benchmark::State& state, const char* name, double perIteration) {
-  state.counters[name] = benchmark::Counter(perIteration, benchmark::Counter::kIsIterationInvariantRate |
-                                                              benchmark::Counter::kInvert);
+  state.counters[name] = benchmark::Counter(
+      perIteration, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void AllocationsPerIteration(benchmark::State& state, uint64_t before) {

@@ -52,7 +52,8 @@ std::vector<TStackItem> VariedItems(size_t count, uint32_t seed) {
     for (uint32_t w = 1; w < width; ++w) low *= 10;
     int64_t high = std::min<int64_t>(low * 10 - 1, negative ? 2147483648LL : 2147483647LL);
     if (width == 1) low = 0;
-    int64_t value = low + static_cast<int64_t>(random.Next() % static_cast<uint64_t>(high - low + 1));
+    int64_t value =
+        low + static_cast<int64_t>(random.Next() % static_cast<uint64_t>(high - low + 1));
     if (random.Below(500) == 0) value = negative ? 2147483648LL : 2147483647LL;
     items.push_back(TStackItem::Number(static_cast<int32_t>(negative ? -value : value)));
   }
@@ -90,10 +91,9 @@ std::string RollProgram(int32_t perLoop) {
 }
 
 std::string ExactProgram(size_t bytes) {
-  static const char* const kPlain[] = {"exch", "Dup",   "pop", "copy",        "INDEX",
-                                       "roll", "add",   "sub", "mul",         "lt",
-                                       "le",   "gt",    "ge",  "eq",          "ne",
-                                       "mark", "CountToMark", "cleartomark"};
+  static const char* const kPlain[] = {"exch", "Dup", "pop", "copy", "INDEX",       "roll",
+                                       "add",  "sub", "mul", "lt",   "le",          "gt",
+                                       "ge",   "eq",  "ne",  "mark", "CountToMark", "cleartomark"};
   constexpr size_t kPlainCount = sizeof kPlain / sizeof kPlain[0];
   TRandom random(3);
   std::string text = "pop % the first step fails on an empty stack\r\n";
@@ -101,10 +101,10 @@ std::string ExactProgram(size_t bytes) {
   for (int label = 0; text.size() + kLongestLine + 2 <= bytes; ++label) {
     char line[kLongestLine + 1];
     int jumpTo = static_cast<int>(random.Below(static_cast<uint32_t>(label + 1)));
-    int length = std::snprintf(line, sizeof line, "Label_%d: push(%d) %s %s\tjnz(label_%d) %% %u\r\n",
-                               label, static_cast<int>(random.Next()) / 1024,
-                               kPlain[random.Below(kPlainCount)], kPlain[random.Below(kPlainCount)],
-                               jumpTo, random.Below(100000));
+    int length =
+        std::snprintf(line, sizeof line, "Label_%d: push(%d) %s %s\tjnz(label_%d) %% %u\r\n", label,
+                      static_cast<int>(random.Next()) / 1024, kPlain[random.Below(kPlainCount)],
+                      kPlain[random.Below(kPlainCount)], jumpTo, random.Below(100000));
     text.append(line, static_cast<size_t>(length));
   }
   // A comment of the remaining length, closed by a line feed.

@@ -40,7 +40,8 @@ void StackReadFrom(benchmark::State& state, int32_t count) {
   }
   std::fclose(f);
   if (!ok || stack.Count() != count) return Broken(state, "the stack does not read");
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(text.size()));
   TimePer(state, "per_item", count);
 }
 
@@ -80,8 +81,9 @@ void RegisterLoadBenchmarks(const TSizes& sizes) {
   int32_t block = sizes.rollBlock;
   benchmark::RegisterBenchmark(("Load/program/bytes:" + std::to_string(bytes)).c_str(),
                                [bytes](benchmark::State& state) { ProgramLoad(state, bytes); });
-  benchmark::RegisterBenchmark(("Load/stack_file/items:" + std::to_string(readItems)).c_str(),
-                               [readItems](benchmark::State& state) { StackReadFrom(state, readItems); })
+  benchmark::RegisterBenchmark(
+      ("Load/stack_file/items:" + std::to_string(readItems)).c_str(),
+      [readItems](benchmark::State& state) { StackReadFrom(state, readItems); })
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(("Grade/silent_rolls/block:" + std::to_string(block)).c_str(),
                                [block](benchmark::State& state) { SilentRolls(state, block); })

@@ -23,7 +23,8 @@ enum class TFormat {
 // only the top, pushing a 1 and popping it again.
 void TraceLines(benchmark::State& state, TFormat format, int32_t items) {
   TProgram prog;
-  if (!LoadText(prog, "loop: push(1) jnz(loop)\n")) return Broken(state, "the program does not load");
+  if (!LoadText(prog, "loop: push(1) jnz(loop)\n"))
+    return Broken(state, "the program does not load");
   std::vector<TStackItem> initial = VariedItems(static_cast<size_t>(items));
   TStack stack(StackCapacity(initial.size()));
   for (int32_t i = 0; i < items; ++i) stack[i] = initial[static_cast<size_t>(i)];

@@ -32,8 +32,8 @@ void RemoveFiles();
 const TPaths& Paths() {
   static const TPaths paths = [] {
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
-                          "/skladar-fuzz-grade-XXXXXX";
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/skladar-fuzz-grade-XXXXXX";
     FUZZ_CHECK(mkdtemp(pattern.data()) != nullptr, "mkdtemp %s", pattern.c_str());
     std::atexit(RemoveFiles);
     return TPaths{pattern, pattern + "/test.stack", pattern + "/submission.txt",
@@ -103,16 +103,20 @@ TVerdict Judge(std::string_view test, std::string_view submission, const char* i
   }
   const int32_t c = initial.Count();
   if (c < 1) {
-    return {0, Format("Vhodna datoteka (\"%s\") dolo\xE8" "a prazen sklad!\n", inputName)};
+    return {0, Format("Vhodna datoteka (\"%s\") dolo\xE8"
+                      "a prazen sklad!\n",
+                      inputName)};
   }
   if (initial[c - 1].isMark) {
-    return {0, Format("Vhodna datoteka (\"%s\") dolo\xE8" "a sklad, ki ima na vrhu zna\xE8ko "
+    return {0, Format("Vhodna datoteka (\"%s\") dolo\xE8"
+                      "a sklad, ki ima na vrhu zna\xE8ko "
                       "namesto \x9Atevila!\n",
                       inputName)};
   }
   const int32_t n = initial[c - 1].number;
   if (n < 0 || n > c - 1) {
-    return {0, Format("Vhodna datoteka (\"%s\") dolo\xE8" "a sklad z %d elementi in n = %d!\n",
+    return {0, Format("Vhodna datoteka (\"%s\") dolo\xE8"
+                      "a sklad z %d elementi in n = %d!\n",
                       inputName, c, n)};
   }
 
@@ -161,8 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const int filesBefore = OpenFiles();
   int32_t score = -1;
-  bool correct = Grade(paths.input.c_str(), paths.submission.c_str(), paths.report.c_str(), 12345,
-                       &score);
+  bool correct =
+      Grade(paths.input.c_str(), paths.submission.c_str(), paths.report.c_str(), 12345, &score);
   FUZZ_CHECK(OpenFiles() == filesBefore, "%d open files before Grade, %d after", filesBefore,
              OpenFiles());
   std::string report = ReadFile(paths.report);
@@ -175,12 +179,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
              Shown(report).c_str(), expected.score, Shown(expected.report).c_str());
 
   // Once more without a score to set: the same result, and the report replaced, not extended.
-  bool again = Grade(paths.input.c_str(), paths.submission.c_str(), paths.report.c_str(), 0,
-                     nullptr);
+  bool again =
+      Grade(paths.input.c_str(), paths.submission.c_str(), paths.report.c_str(), 0, nullptr);
   FUZZ_CHECK(OpenFiles() == filesBefore, "%d open files before Grade, %d after the second call",
              filesBefore, OpenFiles());
   FUZZ_CHECK(again == correct && ReadFile(paths.report) == report,
-             "the second call gave %d and \"%s\"", again,
-             Shown(ReadFile(paths.report)).c_str());
+             "the second call gave %d and \"%s\"", again, Shown(ReadFile(paths.report)).c_str());
   return 0;
 }

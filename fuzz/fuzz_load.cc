@@ -44,7 +44,8 @@ bool SameInstruction(const TInstruction& a, const TInstruction& b, bool compareL
 }
 
 bool SameProgram(const TProgram& a, const TProgram& b, bool compareLines) {
-  if (a.code.size() != b.code.size() || a.labels != b.labels || a.labelAt != b.labelAt) return false;
+  if (a.code.size() != b.code.size() || a.labels != b.labels || a.labelAt != b.labelAt)
+    return false;
   for (size_t i = 0; i < a.code.size(); ++i) {
     if (!SameInstruction(a.code[i], b.code[i], compareLines)) return false;
   }

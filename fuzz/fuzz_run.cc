@@ -90,8 +90,8 @@ void CompareTrace(TTraceWriter& writer, TTempStream& out, int32_t pending, const
   FUZZ_CHECK(std::count(written.begin(), written.end(), '\n') == pending,
              "%zu bytes written for %d lines", written.size(), pending);
   size_t start = written.size() - std::min(written.size(), expected.size());
-  FUZZ_CHECK(written.size() >= expected.size() && written.compare(start, std::string::npos,
-                                                                  expected) == 0 &&
+  FUZZ_CHECK(written.size() >= expected.size() &&
+                 written.compare(start, std::string::npos, expected) == 0 &&
                  (start == 0 || written[start - 1] == '\n'),
              "step %d at %d: the writer wrote\n  \"%s\"\n  not\n  \"%s\"", steps, pc,
              Shown(written.substr(written.rfind('\n', written.size() - 2) + 1)).c_str(),
@@ -236,8 +236,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TExecutor traced;
   TRunResult first = TraceRun(prog, initial, traced);
   TExecutor checked;
-  TRunResult second = CheckedRun(prog, initial, checked,
-                                 first.end == TRunEnd::kFailed ? traced.steps : -1);
+  TRunResult second =
+      CheckedRun(prog, initial, checked, first.end == TRunEnd::kFailed ? traced.steps : -1);
 
   FUZZ_CHECK(first.end == second.end && traced.steps == checked.steps && traced.pc == checked.pc &&
                  traced.markUsed == checked.markUsed && SameStack(traced.stack, checked.stack),

@@ -27,7 +27,14 @@ void MakeKnown(TStack& stack) {
 bool MayOccur(unsigned char c) {
   if (IsSpace(c) || IsDigit(c) || c == '-' || c == '\0') return true;
   switch (c) {
-    case 'm': case 'M': case 'a': case 'A': case 'r': case 'R': case 'k': case 'K':
+    case 'm':
+    case 'M':
+    case 'a':
+    case 'A':
+    case 'r':
+    case 'R':
+    case 'k':
+    case 'K':
       return true;
     default:
       return false;
@@ -42,8 +49,8 @@ std::string Describe(const TStack& stack, const char* const* separators, size_t 
   size_t mark = 0;
   for (int32_t i = 0; i < stack.Count(); ++i) {
     text += separators[static_cast<size_t>(i) % separatorCount];
-    text += stack[i].isMark ? std::string(marks[mark++ % markCount])
-                            : std::to_string(stack[i].number);
+    text +=
+        stack[i].isMark ? std::string(marks[mark++ % markCount]) : std::to_string(stack[i].number);
   }
   return text;
 }
@@ -81,8 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                StackText(stack).c_str());
     return 0;
   }
-  FUZZ_CHECK(read.messages.empty(), "successful read printed \"%s\"",
-             Shown(read.messages).c_str());
+  FUZZ_CHECK(read.messages.empty(), "successful read printed \"%s\"", Shown(read.messages).c_str());
   FUZZ_CHECK(0 <= stack.Count() && stack.Count() <= stack.MaxSize(), "count %d of %d",
              stack.Count(), stack.MaxSize());
   FUZZ_CHECK(stack.MaxSize() == stack.Count() + kStackHeadroom, "capacity %d for %d items",

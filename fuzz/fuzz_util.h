@@ -29,8 +29,8 @@ namespace skladar::fuzz {
 
 // Aborts, so that libFuzzer keeps the input, when `cond` does not hold; the rest is a printf-style
 // explanation.
-#define FUZZ_CHECK(cond, ...)                                                             \
-  ((cond) ? static_cast<void>(0)                                                          \
+#define FUZZ_CHECK(cond, ...)    \
+  ((cond) ? static_cast<void>(0) \
           : ::skladar::fuzz::PropertyFailed(__FILE__, __LINE__, #cond, __VA_ARGS__))
 
 // A temporary file, already unlinked, open for reading and writing; closed by the destructor.

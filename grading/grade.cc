@@ -26,20 +26,26 @@ bool ReadTestStack(const char* inputName, TStack& initialStack, std::FILE* rept)
 
   int32_t c = initialStack.Count();
   if (c < 1) {
-    std::fprintf(rept, "Vhodna datoteka (\"%s\") dolo\xE8" "a prazen sklad!\n", shown);
+    std::fprintf(rept,
+                 "Vhodna datoteka (\"%s\") dolo\xE8"
+                 "a prazen sklad!\n",
+                 shown);
     return false;
   }
   const TStackItem& top = initialStack[c - 1];
   if (top.isMark) {
     std::fprintf(rept,
-                 "Vhodna datoteka (\"%s\") dolo\xE8" "a sklad, ki ima na vrhu zna\xE8ko namesto "
+                 "Vhodna datoteka (\"%s\") dolo\xE8"
+                 "a sklad, ki ima na vrhu zna\xE8ko namesto "
                  "\x9Atevila!\n",
                  shown);
     return false;
   }
   if (top.number < 0 || top.number > c - 1) {
-    std::fprintf(rept, "Vhodna datoteka (\"%s\") dolo\xE8" "a sklad z %d elementi in n = %d!\n", shown,
-                 c, top.number);
+    std::fprintf(rept,
+                 "Vhodna datoteka (\"%s\") dolo\xE8"
+                 "a sklad z %d elementi in n = %d!\n",
+                 shown, c, top.number);
     return false;
   }
   return true;

@@ -22,12 +22,15 @@
 namespace {
 
 // The verdicts.
-const std::string kCorrect =
-    "Tvoja re\x9A" "itev je pravilna in ne uporablja ukaza mark (10/10 to\xE8" "k).\n";
+const std::string kCorrect = "Tvoja re\x9A"
+                             "itev je pravilna in ne uporablja ukaza mark (10/10 to\xE8"
+                             "k).\n";
 const std::string kCorrectWithMark =
-    "Tvoja resitev je pravilna, vendar je izvedla tudi ukaz mark (7/10 to\xE8" "k).\n";
+    "Tvoja resitev je pravilna, vendar je izvedla tudi ukaz mark (7/10 to\xE8"
+    "k).\n";
 const std::string kWrong = "Vsebina sklada po koncu izvajanja programa ni prava.\n";
-const std::string kStepLimit = "Program bi se izvajal ve\xE8" " kot 10000 korakov.\n";
+const std::string kStepLimit = "Program bi se izvajal ve\xE8"
+                               " kot 10000 korakov.\n";
 
 // The names every case passes to Grade, relative to its own directory.
 const char* const kInput = "vhod.txt";
@@ -107,8 +110,8 @@ class TempDir {
     char old[PATH_MAX];
     if (getcwd(old, sizeof old) != nullptr) oldCwd_ = old;
     const char* tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
-                          "/skladar-grade-XXXXXX";
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/skladar-grade-XXXXXX";
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
     if (mkdtemp(buf.data()) != nullptr) path_ = buf.data();
@@ -194,15 +197,19 @@ std::string FillStackProgram(bool pushOneMore) {
 const std::string kLoop = "push(2498) add\nl: push(1) sub dup jnz(l)\npop\n";
 
 std::vector<GradeCase> Cases() {
-  const std::string inEmpty = "Vhodna datoteka (\"vhod.txt\") dolo\xE8" "a prazen sklad!\n";
-  const std::string inMarkOnTop =
-      "Vhodna datoteka (\"vhod.txt\") dolo\xE8" "a sklad, ki ima na vrhu zna\xE8" "ko namesto "
-      "\x9A" "tevila!\n";
-  const std::string readChar78 =
-      "Napaka pri branju \x9A" "tevila v -1. vrstici.  Pricakoval bi stevilo, nasel sem znak "
-      "0x78.\n";
-  const std::string badLoad =
-      "Nepri\xE8" "akovan \"5\" v vrstici 1 (pri\xE8" "akoval bi ukaz ali ime labele).\n";
+  const std::string inEmpty = "Vhodna datoteka (\"vhod.txt\") dolo\xE8"
+                              "a prazen sklad!\n";
+  const std::string inMarkOnTop = "Vhodna datoteka (\"vhod.txt\") dolo\xE8"
+                                  "a sklad, ki ima na vrhu zna\xE8"
+                                  "ko namesto "
+                                  "\x9A"
+                                  "tevila!\n";
+  const std::string readChar78 = "Napaka pri branju \x9A"
+                                 "tevila v -1. vrstici.  Pricakoval bi stevilo, nasel sem znak "
+                                 "0x78.\n";
+  const std::string badLoad = "Nepri\xE8"
+                              "akovan \"5\" v vrstici 1 (pri\xE8"
+                              "akoval bi ukaz ali ime labele).\n";
   const std::string reverse123 = "pop exch push(3) push(-1) roll\n";  // 1 2 3 -> 3 2 1
 
   return {
@@ -217,10 +224,8 @@ std::vector<GradeCase> Cases() {
       {"OneTwoThreeOnlyCountRemoved", File("1 2 3 3"), File("pop"), false, 0, kWrong},
       {"OneTwoThreeOneMoreItem", File("1 2 3 3"), File(reverse123 + "push(0)"), false, 0, kWrong},
       {"DeeperItemKept", File("7 1 2 3 3"), File(reverse123), true, 10, kCorrect},
-      {"DeeperItemKeptOverLines", File("7\r\n1\t2\n 3\r3\n"), File(reverse123), true, 10,
-       kCorrect},
-      {"DeeperItemPlusOneOnTop", File("7 1 2 3 3"), File(reverse123 + "push(1)"), false, 0,
-       kWrong},
+      {"DeeperItemKeptOverLines", File("7\r\n1\t2\n 3\r3\n"), File(reverse123), true, 10, kCorrect},
+      {"DeeperItemPlusOneOnTop", File("7 1 2 3 3"), File(reverse123 + "push(1)"), false, 0, kWrong},
       {"DeeperItemCountStillOnTop", File("7 1 2 3 3"), File(reverse123 + "push(3)"), false, 0,
        kWrong},
       {"DeeperItemNothingDone", File("7 1 2 3 3"), File(""), false, 0, kWrong},
@@ -235,8 +240,7 @@ std::vector<GradeCase> Cases() {
       {"LastReversedItemWrong", File("7 1 2 3 3"),
        File("pop pop pop pop pop push(7) push(3) push(2) push(9)"), false, 0, kWrong},
       {"CountZeroKeepsAll", File("4 9 0"), File("pop"), true, 10, kCorrect},
-      {"CountZeroTopDeeperItemChanged", File("4 9 0"), File("pop pop push(8)"), false, 0,
-       kWrong},
+      {"CountZeroTopDeeperItemChanged", File("4 9 0"), File("pop pop push(8)"), false, 0, kWrong},
       {"CountZeroPopsTooMuch", File("4 9 0"), File("pop pop"), false, 0, kWrong},
       {"CountOneKeepsAll", File("4 9 1"), File("pop"), true, 10, kCorrect},
       {"JumpPastLastInstruction", File("5 0"), File("pop push(1) jnz(End) pop\nend:"), true, 10,
@@ -246,8 +250,8 @@ std::vector<GradeCase> Cases() {
       {"MarkDeeperPop", File("mark 4 1"), File("pop"), true, 10, kCorrect},
       {"MarkDeeperRebuiltWithMark", File("MARK 4 1"), File("pop pop pop mark push(4)"), true, 7,
        kCorrectWithMark},
-      {"MarkDeeperRebuiltWithZero", File("mark 4 1"), File("pop pop pop push(0) push(4)"), false,
-       0, kWrong},
+      {"MarkDeeperRebuiltWithZero", File("mark 4 1"), File("pop pop pop push(0) push(4)"), false, 0,
+       kWrong},
       {"ZeroDeeperRebuiltWithMark", File("0 4 1"), File("pop pop pop mark push(4)"), false, 0,
        kWrong},
       {"MarkExecutedNoneLeft", File("5 0"), File("mark pop pop"), true, 7, kCorrectWithMark},
@@ -266,21 +270,29 @@ std::vector<GradeCase> Cases() {
       {"InputMarkOnTop", File("mark"), File("5 dup"), false, 0, inMarkOnTop},
       {"InputMarkOnTopOfNumbers", File("1 2 5mark"), Missing(), false, 0, inMarkOnTop},
       {"InputCountTooLarge", File("1 2 3"), File("5 dup"), false, 0,
-       "Vhodna datoteka (\"vhod.txt\") dolo\xE8" "a sklad z 3 elementi in n = 3!\n"},
+       "Vhodna datoteka (\"vhod.txt\") dolo\xE8"
+       "a sklad z 3 elementi in n = 3!\n"},
       {"InputCountOfOne", File("1"), Missing(), false, 0,
-       "Vhodna datoteka (\"vhod.txt\") dolo\xE8" "a sklad z 1 elementi in n = 1!\n"},
+       "Vhodna datoteka (\"vhod.txt\") dolo\xE8"
+       "a sklad z 1 elementi in n = 1!\n"},
       {"InputCountMinusOne", File("5 -1"), File("5 dup"), false, 0,
-       "Vhodna datoteka (\"vhod.txt\") dolo\xE8" "a sklad z 2 elementi in n = -1!\n"},
+       "Vhodna datoteka (\"vhod.txt\") dolo\xE8"
+       "a sklad z 2 elementi in n = -1!\n"},
       {"InputCountMostNegative", File("mark -2147483648"), Missing(), false, 0,
-       "Vhodna datoteka (\"vhod.txt\") dolo\xE8" "a sklad z 2 elementi in n = -2147483648!\n"},
+       "Vhodna datoteka (\"vhod.txt\") dolo\xE8"
+       "a sklad z 2 elementi in n = -2147483648!\n"},
       {"InputCountLargest", File("2147483647"), Missing(), false, 0,
-       "Vhodna datoteka (\"vhod.txt\") dolo\xE8" "a sklad z 1 elementi in n = 2147483647!\n"},
+       "Vhodna datoteka (\"vhod.txt\") dolo\xE8"
+       "a sklad z 1 elementi in n = 2147483647!\n"},
       {"InputBadWord", File("1 mar 1"), File("5 dup"), false, 0,
-       "Napaka v vhodni datoteki: pri\xE8" "akoval bi \"mark\" ali \x9A" "tevilo, ne pa "
+       "Napaka v vhodni datoteki: pri\xE8"
+       "akoval bi \"mark\" ali \x9A"
+       "tevilo, ne pa "
        "\"mar\".\n"},
       {"InputBadCharacter", File("1 x 1"), File("5 dup"), false, 0, readChar78},
       {"InputOverflow", File("2147483648 0"), Missing(), false, 0,
-       "Napaka pri branju \x9A" "tevila v -1. vrstici.  Stevilo je preveliko (overflow).\n"},
+       "Napaka pri branju \x9A"
+       "tevila v -1. vrstici.  Stevilo je preveliko (overflow).\n"},
 
       // The submission.
       {"ProgramMissing", File("5 0"), Missing(), false, 0,
@@ -289,11 +301,15 @@ std::vector<GradeCase> Cases() {
        "Ne morem odpreti izhodne datoteke \"program.txt\".\n"},
       {"ProgramSyntaxError", File("5 0"), File("5 dup"), false, 0, badLoad},
       {"ProgramBadCharacter", File("5 0"), File("pop\n\xE8"), false, 0,
-       "Napaka pri branju 2. vrstice: nepri\xE8" "akovan znak \"\xE8" "\" (0xe8).\n"},
+       "Napaka pri branju 2. vrstice: nepri\xE8"
+       "akovan znak \"\xE8"
+       "\" (0xe8).\n"},
       {"ProgramUnknownLabel", File("5 0"), File("pop\npush(0) jnz(x)"), false, 0,
        "Napaka v vrstici 2: stavek se sklicuje na neznano labelo \"x\".\n"},
       {"ProgramTooLong", File("5 0"), File("pop" + std::string(9998, ' ')), false, 0,
-       "Program je dolg 10001 bytov, najve\xE8" "ja dovoljena dol\x9E" "ina pa je 10000 bytov.\n"},
+       "Program je dolg 10001 bytov, najve\xE8"
+       "ja dovoljena dol\x9E"
+       "ina pa je 10000 bytov.\n"},
       {"ProgramLongestAccepted", File("5 0"), File("pop" + std::string(9997, ' ')), true, 10,
        kCorrect},
       {"ProgramFailsInstruction", File("5 0"), File("pop\npop\npop"), false, 0,
@@ -301,13 +317,14 @@ std::vector<GradeCase> Cases() {
       {"ProgramFailsWhereResultRight", File("5 0"), File("pop\n\nexch"), false, 0,
        "Vrstica 3: ukaz exch zahteva na skladu vsaj dva elementa.\n"},
       {"ProgramFailsAfterMark", File("5 0"), File("mark cleartomark pop\ncleartomark"), false, 0,
-       "Vrstica 2: ne morem izvesti ukaza cleartomark, ker na skladu ni nobene zna\xE8" "ke.\n"},
+       "Vrstica 2: ne morem izvesti ukaza cleartomark, ker na skladu ni nobene zna\xE8"
+       "ke.\n"},
       {"StackFullBeyondCapacity", File("5 0"), File(FillStackProgram(true)), false, 0,
        "Vrstica 16: sklad je prepoln, da bi lahko izvedel ukaz push.\n"},
-      {"ExactlyTenThousandSteps", File("5 0"),
-       File(kLoop + "push(0) copy\npush(0) push(0) roll\n"), true, 10, kCorrect},
-      {"OneStepTooMany", File("5 0"),
-       File(kLoop + "push(0) push(0) roll\npush(0) push(0) roll\n"), false, 0, kStepLimit},
+      {"ExactlyTenThousandSteps", File("5 0"), File(kLoop + "push(0) copy\npush(0) push(0) roll\n"),
+       true, 10, kCorrect},
+      {"OneStepTooMany", File("5 0"), File(kLoop + "push(0) push(0) roll\npush(0) push(0) roll\n"),
+       false, 0, kStepLimit},
       {"NeverEnds", File("5 0"), File("l: push(1) jnz(l)"), false, 0, kStepLimit},
   };
 }

@@ -7,7 +7,8 @@ int main(int argc, char** argv) {
   if (argc != 4) {
     std::fputs("Uporaba: skladar-grade vhod.txt program.txt porocilo.txt\n"
                " -> oceni program.txt na testnem skladu iz datoteke vhod.txt\n"
-               "    in zapi\x9A" "e sporo\xE8ila ter oceno v datoteko porocilo.txt.\n",
+               "    in zapi\x9A"
+               "e sporo\xE8ila ter oceno v datoteko porocilo.txt.\n",
                stderr);
     return 2;
   }

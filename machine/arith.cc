@@ -16,9 +16,10 @@ bool TExecutor::Binary(const TInstruction& inst) {
   const TStackItem& top = stack[n - 1];
   bool equality = inst.opcode == opEq || inst.opcode == opNe;
   if (!equality && (second.isMark || top.isMark)) {
-    return Fail("Vrstica %d: aritmeti\xE8ni in primerjalni ukazi (razen eq in ne) zahtevajo na vrhu "
-                "sklada dve \x9Atevili, ne zna\xE8k.\n",
-                inst.line);
+    return Fail(
+        "Vrstica %d: aritmeti\xE8ni in primerjalni ukazi (razen eq in ne) zahtevajo na vrhu "
+        "sklada dve \x9Atevili, ne zna\xE8k.\n",
+        inst.line);
   }
   int32_t a = second.number;
   int32_t b = top.number;

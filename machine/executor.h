@@ -42,11 +42,11 @@ class TExecutor {
   std::FILE* Err() const { return err; }
   const TProgram* Prog() const { return prog; }
 
-  int32_t pc = -1;         // the address of the next instruction
-  int32_t steps = 0;       // the instructions executed successfully
-  bool markUsed = false;   // a mark instruction has been executed
-  TStack stack;            // the working stack
-  TStack scratch;          // work space for roll, as large as the working stack
+  int32_t pc = -1;        // the address of the next instruction
+  int32_t steps = 0;      // the instructions executed successfully
+  bool markUsed = false;  // a mark instruction has been executed
+  TStack stack;           // the working stack
+  TStack scratch;         // work space for roll, as large as the working stack
   // The lowest stack index that the last successful instruction may have changed; the items below
   // it are as they were. Equals the count after a step that only shrank the stack or failed.
   int32_t firstChanged = 0;

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/temp_file.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +15,7 @@
 
 #include "machine/item.h"
 #include "machine/stack.h"
+#include "testing/temp_file.h"
 
 namespace skladar {
 namespace {
@@ -84,32 +83,39 @@ const char kDupOne[] = "Vrstica 7: ukaz dup zahteva na skladu vsaj en element.\n
 const char kDupFull[] = "Vrstica 7: sklad je prepoln, da bi lahko izvedel ukaz dup.\n";
 const char kPopOne[] = "Vrstica 7: ukaz pop zahteva na skladu vsaj en element.\n";
 const char kCopyOne[] = "Vrstica 7: ukaz copy zahteva na skladu vsaj en element.\n";
-const char kCopyMark[] =
-    "Vrstica 7: ukaz copy zahteva na vrhu sklada \x9A" "tevilo, ne zna\xE8" "ke.\n";
+const char kCopyMark[] = "Vrstica 7: ukaz copy zahteva na vrhu sklada \x9A"
+                         "tevilo, ne zna\xE8"
+                         "ke.\n";
 const char kCopyArg[] = "Vrstica 7: neveljaven argument pri ukazu copy.\n";
 const char kCopyRoom[] =
     "Vrstica 7: na skladu je premalo prostora, da bi lahko izvedel ukaz copy.\n";
 const char kIndexOne[] = "Vrstica 7: ukaz index zahteva na skladu vsaj en element.\n";
-const char kIndexMark[] =
-    "Vrstica 7: ukaz index zahteva na vrhu sklada \x9A" "tevilo, ne zna\xE8" "ke.\n";
+const char kIndexMark[] = "Vrstica 7: ukaz index zahteva na vrhu sklada \x9A"
+                          "tevilo, ne zna\xE8"
+                          "ke.\n";
 const char kIndexArg[] = "Vrstica 7: neveljaven argument pri ukazu index.\n";
 const char kRollTwo[] = "Vrstica 7: ukaz roll zahteva na skladu vsaj dva elementa.\n";
-const char kRollMarks[] =
-    "Vrstica 7: ukaz roll zahteva na vrhu sklada dve \x9A" "tevili, ne zna\xE8" "k.\n";
+const char kRollMarks[] = "Vrstica 7: ukaz roll zahteva na vrhu sklada dve \x9A"
+                          "tevili, ne zna\xE8"
+                          "k.\n";
 const char kRollArg[] = "Vrstica 7: neveljaven argument pri ukazu roll.\n";
 const char kPushFull[] = "Vrstica 7: sklad je prepoln, da bi lahko izvedel ukaz push.\n";
 const char kJnzOne[] = "Vrstica 7: ukaz jnz zahteva na skladu vsaj en element.\n";
-const char kBinaryTwo[] =
-    "Vrstica 7: artimeti\xE8" "ni in primerjalni ukazi zahtevajo na skladu vsaj dva elementa.\n";
-const char kBinaryMarks[] =
-    "Vrstica 7: aritmeti\xE8" "ni in primerjalni ukazi (razen eq in ne) zahtevajo na vrhu sklada "
-    "dve \x9A" "tevili, ne zna\xE8" "k.\n";
+const char kBinaryTwo[] = "Vrstica 7: artimeti\xE8"
+                          "ni in primerjalni ukazi zahtevajo na skladu vsaj dva elementa.\n";
+const char kBinaryMarks[] = "Vrstica 7: aritmeti\xE8"
+                            "ni in primerjalni ukazi (razen eq in ne) zahtevajo na vrhu sklada "
+                            "dve \x9A"
+                            "tevili, ne zna\xE8"
+                            "k.\n";
 const char kMarkFull[] = "Vrstica 7: sklad je prepoln, da bi lahko izvedel ukaz mark.\n";
 const char kCountFull[] = "Vrstica 7: sklad je prepoln, da bi lahko izvedel ukaz counttomark.\n";
 const char kCountNone[] =
-    "Vrstica 7: ne morem izvesti ukaza counttomark, ker na skladu ni nobene zna\xE8" "ke.\n";
+    "Vrstica 7: ne morem izvesti ukaza counttomark, ker na skladu ni nobene zna\xE8"
+    "ke.\n";
 const char kClearNone[] =
-    "Vrstica 7: ne morem izvesti ukaza cleartomark, ker na skladu ni nobene zna\xE8" "ke.\n";
+    "Vrstica 7: ne morem izvesti ukaza cleartomark, ker na skladu ni nobene zna\xE8"
+    "ke.\n";
 
 constexpr int32_t kRoomy = -1;  // a capacity of the item count plus 10
 
@@ -287,7 +293,8 @@ TEST(Executor, EveryInstruction) {
   for (const Row& row : kRows) {
     seen[row.op] = true;
     std::vector<TStackItem> items = ParseItems(row.before);
-    int32_t capacity = row.capacity == kRoomy ? static_cast<int32_t>(items.size()) + 10 : row.capacity;
+    int32_t capacity =
+        row.capacity == kRoomy ? static_cast<int32_t>(items.size()) + 10 : row.capacity;
     Machine m({Inst(row.op, row.number), Inst(opDup), Inst(opDup)}, items, capacity);
     SCOPED_TRACE(m.prog.code[0].ToString() + " on \"" + row.before + "\" with capacity " +
                  std::to_string(capacity));
@@ -316,8 +323,28 @@ TEST(Executor, EveryInstruction) {
 // Rolling k items by j moves the item at block position p to position (p + j) mod k, with the
 // mathematical modulo, for every j the 32 bits can hold.
 TEST(Executor, RollBringsAnyAmountIntoTheBlock) {
-  const int64_t amounts[] = {0, 1, -1, 2, -2, 3, -3, 5, -5, 6, -6, 7, -7, 11, -11, 12, -13,
-                             INT32_MAX, INT32_MAX - 1, INT32_MIN, INT32_MIN + 1, INT32_MIN + 2};
+  const int64_t amounts[] = {0,
+                             1,
+                             -1,
+                             2,
+                             -2,
+                             3,
+                             -3,
+                             5,
+                             -5,
+                             6,
+                             -6,
+                             7,
+                             -7,
+                             11,
+                             -11,
+                             12,
+                             -13,
+                             INT32_MAX,
+                             INT32_MAX - 1,
+                             INT32_MIN,
+                             INT32_MIN + 1,
+                             INT32_MIN + 2};
   for (int32_t k = 1; k <= 6; ++k) {
     for (int64_t j : amounts) {
       std::vector<TStackItem> items = {TStackItem::Number(100)};
@@ -338,8 +365,13 @@ TEST(Executor, RollBringsAnyAmountIntoTheBlock) {
 
 // Sums, differences and products wrap around modulo 2 to the 32nd.
 TEST(Executor, ArithmeticWrapsAround) {
-  const int32_t values[] = {0, 1, -1, 2, -2, 65536, 46341, -46341, 123456789, -987654321,
-                            INT32_MAX, INT32_MAX - 1, INT32_MIN, INT32_MIN + 1};
+  const int32_t values[] = {0,         1,
+                            -1,        2,
+                            -2,        65536,
+                            46341,     -46341,
+                            123456789, -987654321,
+                            INT32_MAX, INT32_MAX - 1,
+                            INT32_MIN, INT32_MIN + 1};
   auto wrap = [](int64_t v) {
     uint64_t bits = static_cast<uint64_t>(v) & 0xFFFFFFFFu;
     return bits >= 0x80000000u ? static_cast<int64_t>(bits) - (int64_t{1} << 32)
@@ -362,9 +394,9 @@ TEST(Executor, ArithmeticWrapsAround) {
 }
 
 TEST(Executor, MarkUsedIsSetOnlyByASuccessfulMark) {
-  Machine m({Inst(opEq), Inst(opCountToMark), Inst(opMark), Inst(opClearToMark),
-             Inst(opClearToMark)},
-            {TStackItem::Mark(), TStackItem::Mark(), TStackItem::Mark()}, 3);
+  Machine m(
+      {Inst(opEq), Inst(opCountToMark), Inst(opMark), Inst(opClearToMark), Inst(opClearToMark)},
+      {TStackItem::Mark(), TStackItem::Mark(), TStackItem::Mark()}, 3);
   // Marks of the initial stack and instructions that only look at marks leave it unset.
   EXPECT_FALSE(m.ex.markUsed);
   ASSERT_TRUE(m.ex.Step());
@@ -455,8 +487,8 @@ int32_t LowestChange(const std::vector<TStackItem>& before, const TStack& after)
 TEST(Executor, RandomProgramsReportTheirChangesAndFailCleanly) {
   std::mt19937 rng(20240611);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  const int32_t constants[] = {-3, -2, -1, 0, 0, 1, 1, 2, 2, 3, 4, 5, INT32_MAX, INT32_MIN,
-                               INT32_MAX - 1};
+  const int32_t constants[] = {-3,        -2,        -1,           0, 0, 1, 1, 2, 2, 3, 4, 5,
+                               INT32_MAX, INT32_MIN, INT32_MAX - 1};
   int successes = 0;
   int failures = 0;
   for (int run = 0; run < 3000; ++run) {
@@ -481,8 +513,8 @@ TEST(Executor, RandomProgramsReportTheirChangesAndFailCleanly) {
       int32_t pc = m.ex.pc;
       int32_t steps = m.ex.steps;
       bool markUsed = m.ex.markUsed;
-      const std::string what = m.prog.code[static_cast<size_t>(pc)].ToString() + " on " +
-                               stackBefore;
+      const std::string what =
+          m.prog.code[static_cast<size_t>(pc)].ToString() + " on " + stackBefore;
       if (m.ex.Step()) {
         ++successes;
         EXPECT_LE(m.ex.firstChanged, LowestChange(before, m.ex.stack)) << what;

@@ -26,8 +26,7 @@ bool TExecutor::Mark(const TInstruction& inst) {
 bool TExecutor::CountToMark(const TInstruction& inst) {
   int32_t n = stack.Count();
   if (n >= stack.MaxSize()) {
-    return Fail("Vrstica %d: sklad je prepoln, da bi lahko izvedel ukaz counttomark.\n",
-                inst.line);
+    return Fail("Vrstica %d: sklad je prepoln, da bi lahko izvedel ukaz counttomark.\n", inst.line);
   }
   int32_t mark = TopMark();
   if (mark < 0) {

@@ -49,8 +49,8 @@ class TStack {
 
   // Replaces the stack with the one that the stack description in `f` gives: integers and the word
   // mark, separated by white space, bottom first; the capacity becomes the item count plus 10000.
-  // On failure prints one message to `err`, leaves the stack as it was and returns false. The caller
-  // opens and closes `f`.
+  // On failure prints one message to `err`, leaves the stack as it was and returns false. The
+  // caller opens and closes `f`.
   bool ReadFrom(std::FILE* f, std::FILE* err);
 
  private:

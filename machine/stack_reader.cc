@@ -21,7 +21,8 @@ bool TStack::ReadFrom(std::FILE* f, std::FILE* err) {
       reader.ReadWord(buf, kMaxWordLength, "");
       if (!EqualsIgnoreCase(buf, "mark")) {
         std::fprintf(err,
-                     "Napaka v vhodni datoteki: pri\xE8" "akoval bi \"mark\" ali \x9Atevilo, ne pa "
+                     "Napaka v vhodni datoteki: pri\xE8"
+                     "akoval bi \"mark\" ali \x9Atevilo, ne pa "
                      "\"%s\".\n",
                      buf);
         return false;

@@ -3,14 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/temp_file.h"
-
 #include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "machine/item.h"
+#include "testing/temp_file.h"
 
 namespace skladar {
 namespace {
@@ -108,20 +107,23 @@ TEST(Stack, AssignmentMakesAnIndependentCopy) {
 }
 
 std::string BadWord(const std::string& word) {
-  return "Napaka v vhodni datoteki: pri\xE8" "akoval bi \"mark\" ali \x9A" "tevilo, ne pa \"" + word +
-         "\".\n";
+  return "Napaka v vhodni datoteki: pri\xE8"
+         "akoval bi \"mark\" ali \x9A"
+         "tevilo, ne pa \"" +
+         word + "\".\n";
 }
 std::string BadChar(const char* code) {
-  return std::string("Napaka pri branju \x9A" "tevila v -1. vrstici.  Pricakoval bi stevilo, nasel "
+  return std::string("Napaka pri branju \x9A"
+                     "tevila v -1. vrstici.  Pricakoval bi stevilo, nasel "
                      "sem znak ") +
          code + ".\n";
 }
-const char kEofMessage[] =
-    "Napaka pri branju \x9A" "tevila v -1. vrstici.  Pricakoval bi stevilo, nasel sem EOF.\n";
-const char kOverflowMessage[] =
-    "Napaka pri branju \x9A" "tevila v -1. vrstici.  Stevilo je preveliko (overflow).\n";
-const char kUnderflowMessage[] =
-    "Napaka pri branju \x9A" "tevila v -1. vrstici.  Stevilo je premajhno (underflow).\n";
+const char kEofMessage[] = "Napaka pri branju \x9A"
+                           "tevila v -1. vrstici.  Pricakoval bi stevilo, nasel sem EOF.\n";
+const char kOverflowMessage[] = "Napaka pri branju \x9A"
+                                "tevila v -1. vrstici.  Stevilo je preveliko (overflow).\n";
+const char kUnderflowMessage[] = "Napaka pri branju \x9A"
+                                 "tevila v -1. vrstici.  Stevilo je premajhno (underflow).\n";
 
 TEST(StackReadFrom, Table) {
   struct Row {

@@ -8,11 +8,10 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <sys/stat.h>
 
 #include <atomic>
 #include <cstdint>
@@ -32,9 +31,9 @@
 
 namespace {
 
+using e2e::BadStackWord;
 using e2e::File;
 using e2e::FileKind;
-using e2e::BadStackWord;
 using e2e::ProgramOpen;
 using e2e::Repeat;
 using e2e::StackOpen;
@@ -69,12 +68,15 @@ std::string Tr0(const std::string& inst, const std::string& stack) {
 }
 
 std::string Unexpected(int line, const std::string& shown, const std::string& hex) {
-  return "Napaka pri branju " + std::to_string(line) + ". vrstice: nepri\xE8" "akovan znak \"" +
+  return "Napaka pri branju " + std::to_string(line) +
+         ". vrstice: nepri\xE8"
+         "akovan znak \"" +
          shown + "\" (0x" + hex + ").\n";
 }
 
 std::string StackChar(const std::string& hex) {
-  return "Napaka pri branju \x9A" "tevila v -1. vrstici.  Pricakoval bi stevilo, nasel sem znak 0x" +
+  return "Napaka pri branju \x9A"
+         "tevila v -1. vrstici.  Pricakoval bi stevilo, nasel sem znak 0x" +
          hex + ".\n";
 }
 
@@ -133,33 +135,67 @@ std::vector<ToolCase> ToolCases() {
       {"ProgramDevNullIsEmptyProgram", {}, {"/dev/null", "1"}, "", ""},
       {"ProgramUnreadable", {}, {kUnreadable}, "", ProgramOpen(kUnreadable)},
       {"ProgramFifoOfExactlyMaximumLength",
-       {{"f", std::string(9993, ' ') + "push(7)", FileKind::Fifo}}, {"f"},
-       Tr0("push(7)", "(1) 7"), ""},
-      {"ProgramFifoOfTenMegabytes", {}, {"f"}, "", TooLong("10485760"),
+       {{"f", std::string(9993, ' ') + "push(7)", FileKind::Fifo}},
+       {"f"},
+       Tr0("push(7)", "(1) 7"),
+       ""},
+      {"ProgramFifoOfTenMegabytes",
+       {},
+       {"f"},
+       "",
+       TooLong("10485760"),
        [](ToolCase& c) {
          c.files = {{"f", Repeat("dup\n", kTenMegabytes / 4), FileKind::Fifo}};
        }},
       {"ProgramNulAtStart", {{"p", std::string("\0dup", 4)}}, {"p"}, "", Unexpected(1, "", "00")},
-      {"ProgramNulAfterNumber", {{"p", std::string("\npush(5\0)", 9)}}, {"p"}, "",
+      {"ProgramNulAfterNumber",
+       {{"p", std::string("\npush(5\0)", 9)}},
+       {"p"},
+       "",
        Unexpected(2, "", "00")},
-      {"ProgramHighByteAtStart", {{"p", "\xFF" "dup"}}, {"p"}, "", Unexpected(1, "\xFF", "ff")},
-      {"ProgramCommentHoldsAnyByte", {{"p", "%" + AllBytesButLineBreaks() + "\n\npop"}}, {"p"},
-       Tr0("pop", "(0)"), "Vrstica 3: ukaz pop zahteva na skladu vsaj en element.\n"},
-      {"ProgramNameOfTwentyCharactersAtEnd", {{"p", "dup\nabcdefghijklmnopqrst"}}, {"p"}, "",
+      {"ProgramHighByteAtStart",
+       {{"p", "\xFF"
+              "dup"}},
+       {"p"},
+       "",
+       Unexpected(1, "\xFF", "ff")},
+      {"ProgramCommentHoldsAnyByte",
+       {{"p", "%" + AllBytesButLineBreaks() + "\n\npop"}},
+       {"p"},
+       Tr0("pop", "(0)"),
+       "Vrstica 3: ukaz pop zahteva na skladu vsaj en element.\n"},
+      {"ProgramNameOfTwentyCharactersAtEnd",
+       {{"p", "dup\nabcdefghijklmnopqrst"}},
+       {"p"},
+       "",
        "Neznano ime ukaza: \"abcdefghijklmnopqrst\" v vrstici 2.\n"},
 
       // The stack file.
       {"StackFifo", S("1 mark 2", FileKind::Fifo), kAtS, Tr0("push(0)", "(4) 1 mark 2 0"), ""},
-      {"StackDevNullIsEmptyStack", {{"p", "push(0)"}}, {"p", "@/dev/null"},
-       Tr0("push(0)", "(1) 0"), ""},
-      {"StackUnreadable", {{"p", "push(0)"}}, {"p", std::string("@") + kUnreadable}, "",
+      {"StackDevNullIsEmptyStack",
+       {{"p", "push(0)"}},
+       {"p", "@/dev/null"},
+       Tr0("push(0)", "(1) 0"),
+       ""},
+      {"StackUnreadable",
+       {{"p", "push(0)"}},
+       {"p", std::string("@") + kUnreadable},
+       "",
        StackOpen(kUnreadable)},
-      {"StackOfTenMegabytes", {}, kAtS, "", "",
+      {"StackOfTenMegabytes",
+       {},
+       kAtS,
+       "",
+       "",
        [](ToolCase& c) {
          c.files = S(TenMegabytesOfOnes());
          c.out = Tr0("push(0)", "(5242881)" + Repeat(" 1", 5242880) + " 0");
        }},
-      {"StackOfHundredThousandWords", {}, kAtS, "", "",
+      {"StackOfHundredThousandWords",
+       {},
+       kAtS,
+       "",
+       "",
        [](ToolCase& c) {
          const std::vector<std::string> words = ManyWords(100000);
          std::string text;
@@ -167,15 +203,27 @@ std::vector<ToolCase> ToolCases() {
          c.files = S(text);
          c.out = PushedOnto(words);
        }},
-      {"StackNulAtStart", S(std::string("\0" "5", 2)), kAtS, "", StackChar("00")},
-      {"StackNulAfterNumber", S(std::string("5\0" "6", 3)), kAtS, "", StackChar("00")},
+      {"StackNulAtStart",
+       S(std::string("\0"
+                     "5",
+                     2)),
+       kAtS, "", StackChar("00")},
+      {"StackNulAfterNumber",
+       S(std::string("5\0"
+                     "6",
+                     3)),
+       kAtS, "", StackChar("00")},
       {"StackHighByteAfterNumber", S("5\xFF"), kAtS, "", StackChar("ff")},
       {"StackHighByteAfterMark", S("1 mark\xA0"), kAtS, "", BadStackWord("mark\xA0")},
       {"StackWordOfTwentyCharactersAtEnd", S("1 mabcdefghijklmnopqrs"), kAtS, "",
        BadStackWord("mabcdefghijklmnopqrs")},
 
       // The command line.
-      {"HundredThousandWords", {{"p", "push(0)"}}, {"p"}, "", "",
+      {"HundredThousandWords",
+       {{"p", "push(0)"}},
+       {"p"},
+       "",
+       "",
        [](ToolCase& c) {
          const std::vector<std::string> words = ManyWords(100000);
          c.args.insert(c.args.end(), words.begin(), words.end());
@@ -208,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(BadInput, BadInputTool, ::testing::ValuesIn(ToolCases()
 struct GradeCase {
   std::string name;
   std::vector<File> files;
-  std::string input;    // the names passed to Grade
+  std::string input;  // the names passed to Grade
   std::string program;
   bool correct;
   int32_t score;
@@ -273,8 +321,9 @@ GradeResult RunGrade(const GradeCase& c) {
   return r;
 }
 
-const std::string kCorrect =
-    "Tvoja re\x9A" "itev je pravilna in ne uporablja ukaza mark (10/10 to\xE8" "k).\n";
+const std::string kCorrect = "Tvoja re\x9A"
+                             "itev je pravilna in ne uporablja ukaza mark (10/10 to\xE8"
+                             "k).\n";
 const std::string kWrong = "Vsebina sklada po koncu izvajanja programa ni prava.\n";
 
 std::vector<GradeCase> GradeCases() {
@@ -282,35 +331,95 @@ std::vector<GradeCase> GradeCases() {
   const File pop = {"program.txt", "pop"};
   return {
       // The test stack.
-      {"InputFifo", {{"vhod.txt", "5 0", FileKind::Fifo}, pop}, "vhod.txt", "program.txt", true,
-       10, kCorrect},
-      {"InputDevNullIsEmptyStack", {pop}, "/dev/null", "program.txt", false, 0,
-       "Vhodna datoteka (\"/dev/null\") dolo\xE8" "a prazen sklad!\n"},
-      {"InputUnreadable", {pop}, kUnreadable, "program.txt", false, 0,
+      {"InputFifo",
+       {{"vhod.txt", "5 0", FileKind::Fifo}, pop},
+       "vhod.txt",
+       "program.txt",
+       true,
+       10,
+       kCorrect},
+      {"InputDevNullIsEmptyStack",
+       {pop},
+       "/dev/null",
+       "program.txt",
+       false,
+       0,
+       "Vhodna datoteka (\"/dev/null\") dolo\xE8"
+       "a prazen sklad!\n"},
+      {"InputUnreadable",
+       {pop},
+       kUnreadable,
+       "program.txt",
+       false,
+       0,
        std::string("Ne morem odpreti vhodne datoteke \"") + kUnreadable + "\".\n"},
-      {"InputOfTenMegabytes", {pop}, "vhod.txt", "program.txt", true, 10, kCorrect,
-       [](GradeCase& c) { c.files.push_back({"vhod.txt", TenMegabytesOfOnes()}); }},
-      {"InputNulAfterNumber", {{"vhod.txt", std::string("5 0\0", 4)}, pop}, "vhod.txt",
-       "program.txt", false, 0, StackChar("00")},
-      {"InputHighByteAfterMark", {{"vhod.txt", "mark\xE8" " 0"}, pop}, "vhod.txt", "program.txt",
-       false, 0, BadStackWord("mark\xE8")},
+      {"InputOfTenMegabytes",
+       {pop},
+       "vhod.txt",
+       "program.txt",
+       true,
+       10,
+       kCorrect,
+       [](GradeCase& c) {
+         c.files.push_back({"vhod.txt", TenMegabytesOfOnes()});
+       }},
+      {"InputNulAfterNumber",
+       {{"vhod.txt", std::string("5 0\0", 4)}, pop},
+       "vhod.txt",
+       "program.txt",
+       false,
+       0,
+       StackChar("00")},
+      {"InputHighByteAfterMark",
+       {{"vhod.txt", "mark\xE8"
+                     " 0"},
+        pop},
+       "vhod.txt",
+       "program.txt",
+       false,
+       0,
+       BadStackWord("mark\xE8")},
 
       // The submission.
-      {"ProgramFifo", {stack50, {"program.txt", "pop", FileKind::Fifo}}, "vhod.txt",
-       "program.txt", true, 10, kCorrect},
+      {"ProgramFifo",
+       {stack50, {"program.txt", "pop", FileKind::Fifo}},
+       "vhod.txt",
+       "program.txt",
+       true,
+       10,
+       kCorrect},
       {"ProgramDevNullIsEmptyProgram", {stack50}, "vhod.txt", "/dev/null", false, 0, kWrong},
-      {"ProgramUnreadable", {stack50}, "vhod.txt", kUnreadable, false, 0,
+      {"ProgramUnreadable",
+       {stack50},
+       "vhod.txt",
+       kUnreadable,
+       false,
+       0,
        std::string("Ne morem odpreti izhodne datoteke \"") + kUnreadable + "\".\n"},
-      {"ProgramFifoOfTenMegabytes", {stack50}, "vhod.txt", "program.txt", false, 0,
+      {"ProgramFifoOfTenMegabytes",
+       {stack50},
+       "vhod.txt",
+       "program.txt",
+       false,
+       0,
        TooLong("10485760"),
        [](GradeCase& c) {
          c.files.push_back({"program.txt", Repeat("pop\n", kTenMegabytes / 4), FileKind::Fifo});
        }},
-      {"ProgramNul", {stack50, {"program.txt", std::string("pop\0", 4)}}, "vhod.txt",
-       "program.txt", false, 0, Unexpected(1, "", "00")},
+      {"ProgramNul",
+       {stack50, {"program.txt", std::string("pop\0", 4)}},
+       "vhod.txt",
+       "program.txt",
+       false,
+       0,
+       Unexpected(1, "", "00")},
       {"ProgramCommentHoldsAnyByte",
-       {stack50, {"program.txt", "%" + AllBytesButLineBreaks() + "\npop"}}, "vhod.txt",
-       "program.txt", true, 10, kCorrect},
+       {stack50, {"program.txt", "%" + AllBytesButLineBreaks() + "\npop"}},
+       "vhod.txt",
+       "program.txt",
+       true,
+       10,
+       kCorrect},
   };
 }
 

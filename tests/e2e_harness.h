@@ -39,9 +39,9 @@ struct File {
 };
 
 struct Result {
-  std::string out;      // standard output, byte for byte
-  std::string err;      // standard error, byte for byte
-  int status = -1;      // exit status; 128 + signal number when killed by a signal
+  std::string out;  // standard output, byte for byte
+  std::string err;  // standard error, byte for byte
+  int status = -1;  // exit status; 128 + signal number when killed by a signal
   bool timedOut = false;
 };
 
@@ -212,8 +212,10 @@ inline Result Run(const std::vector<File>& files, const std::vector<std::string>
   childDone = true;
   for (std::thread& t : feeders) t.join();
 
-  if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
-  else if (WIFSIGNALED(wstatus)) r.status = 128 + WTERMSIG(wstatus);
+  if (WIFEXITED(wstatus))
+    r.status = WEXITSTATUS(wstatus);
+  else if (WIFSIGNALED(wstatus))
+    r.status = 128 + WTERMSIG(wstatus);
   r.out = ReadWhole(outPath);
   r.err = ReadWhole(errPath);
   return r;

@@ -2,6 +2,7 @@
 // same name must trace cleanly to its known final stack, and the grader must score the two reversal
 // programs.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,8 +16,6 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -26,11 +25,8 @@ const fs::path kExamples = fs::path(SKLADAR_SOURCE_DIR) / "examples";
 // The stack after the last step of each example, as its trace line shows it: the item count in
 // parentheses, then the items from the bottom to the top.
 const std::map<std::string, std::string> kFinalStacks = {
-    {"countdown", "(6) 5 4 3 2 1 0"},
-    {"max", "(2) 100 12"},
-    {"reverse", "(3) 3 2 1"},
-    {"reverse_mark", "(5) 100 40 30 20 10"},
-    {"sum", "(2) 100 36"},
+    {"countdown", "(6) 5 4 3 2 1 0"},        {"max", "(2) 100 12"}, {"reverse", "(3) 3 2 1"},
+    {"reverse_mark", "(5) 100 40 30 20 10"}, {"sum", "(2) 100 36"},
 };
 
 // A file in the temporary directory that is removed when it goes out of scope.

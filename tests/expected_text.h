@@ -44,17 +44,23 @@ inline std::string StackOpen(const std::string& name) {
 
 inline std::string TooLong(const std::string& size) {
   return "Program je dolg " + size +
-         " bytov, najve\xE8" "ja dovoljena dol\x9E" "ina pa je 10000 bytov.\n";
+         " bytov, najve\xE8"
+         "ja dovoljena dol\x9E"
+         "ina pa je 10000 bytov.\n";
 }
 
 // The message for a bad command-line stack word: the only one without a line feed at its end.
 inline std::string BadWord(const std::string& word) {
-  return "Napaka v opisu sklada: \"" + word + "\" ni niti celo \x9A" "tevilo niti \"mark\".";
+  return "Napaka v opisu sklada: \"" + word +
+         "\" ni niti celo \x9A"
+         "tevilo niti \"mark\".";
 }
 
 // The message for a word of a stack file that starts with m but is not mark.
 inline std::string BadStackWord(const std::string& word) {
-  return "Napaka v vhodni datoteki: pri\xE8" "akoval bi \"mark\" ali \x9A" "tevilo, ne pa \"" +
+  return "Napaka v vhodni datoteki: pri\xE8"
+         "akoval bi \"mark\" ali \x9A"
+         "tevilo, ne pa \"" +
          word + "\".\n";
 }
 

@@ -15,9 +15,12 @@
 static const char* ExpectedReport(int score) {
   switch (score) {
     case 10:
-      return "Tvoja re\x9A" "itev je pravilna in ne uporablja ukaza mark (10/10 to\xE8" "k).\n";
+      return "Tvoja re\x9A"
+             "itev je pravilna in ne uporablja ukaza mark (10/10 to\xE8"
+             "k).\n";
     case 7:
-      return "Tvoja resitev je pravilna, vendar je izvedla tudi ukaz mark (7/10 to\xE8" "k).\n";
+      return "Tvoja resitev je pravilna, vendar je izvedla tudi ukaz mark (7/10 to\xE8"
+             "k).\n";
     default:
       return "Vsebina sklada po koncu izvajanja programa ni prava.\n";
   }

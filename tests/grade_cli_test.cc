@@ -38,8 +38,8 @@ class ScratchDir {
  public:
   ScratchDir() {
     const char* tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
-                          "/skladar-grade-cli-XXXXXX";
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/skladar-grade-cli-XXXXXX";
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
     if (mkdtemp(buf.data()) != nullptr) {
@@ -114,10 +114,12 @@ RunResult RunProcess(const std::vector<std::string>& argv, const ScratchDir& cwd
   return r;
 }
 
-const std::string kCorrect =
-    "Tvoja re\x9A" "itev je pravilna in ne uporablja ukaza mark (10/10 to\xE8" "k).\n";
+const std::string kCorrect = "Tvoja re\x9A"
+                             "itev je pravilna in ne uporablja ukaza mark (10/10 to\xE8"
+                             "k).\n";
 const std::string kCorrectWithMark =
-    "Tvoja resitev je pravilna, vendar je izvedla tudi ukaz mark (7/10 to\xE8" "k).\n";
+    "Tvoja resitev je pravilna, vendar je izvedla tudi ukaz mark (7/10 to\xE8"
+    "k).\n";
 const std::string kWrong = "Vsebina sklada po koncu izvajanja programa ni prava.\n";
 
 struct GradeRun {
@@ -161,7 +163,8 @@ TEST(SkladarGradeCommandLine, ReportCannotBeCreated) {
   ScratchDir dir;
   WriteFile(dir / "vhod.txt", "5 0");
   WriteFile(dir / "program.txt", "pop");
-  RunResult r = RunProcess({SKLADAR_GRADE_BIN, "vhod.txt", "program.txt", "nodir/porocilo.txt"}, dir);
+  RunResult r =
+      RunProcess({SKLADAR_GRADE_BIN, "vhod.txt", "program.txt", "nodir/porocilo.txt"}, dir);
   EXPECT_EQ("0\n", r.out);
   EXPECT_EQ("", r.err);
   EXPECT_EQ(1, r.status);
@@ -170,10 +173,11 @@ TEST(SkladarGradeCommandLine, ReportCannotBeCreated) {
 
 // Any other number of arguments prints the usage text alone and grades nothing.
 TEST(SkladarGradeCommandLine, WrongArgumentCount) {
-  const std::string usage =
-      "Uporaba: skladar-grade vhod.txt program.txt porocilo.txt\n"
-      " -> oceni program.txt na testnem skladu iz datoteke vhod.txt\n"
-      "    in zapi\x9A" "e sporo\xE8" "ila ter oceno v datoteko porocilo.txt.\n";
+  const std::string usage = "Uporaba: skladar-grade vhod.txt program.txt porocilo.txt\n"
+                            " -> oceni program.txt na testnem skladu iz datoteke vhod.txt\n"
+                            "    in zapi\x9A"
+                            "e sporo\xE8"
+                            "ila ter oceno v datoteko porocilo.txt.\n";
   const std::vector<std::vector<std::string>> argLists = {
       {},
       {"vhod.txt"},

@@ -30,7 +30,8 @@ long long ReadAtMostLimit(std::FILE* f, std::string& text) {
 }
 
 bool PrintTooLong(std::FILE* err, long long size) {
-  std::fprintf(err, "Program je dolg %lld bytov, najve\xE8ja dovoljena dol\x9Eina pa je %d bytov.\n",
+  std::fprintf(err,
+               "Program je dolg %lld bytov, najve\xE8ja dovoljena dol\x9Eina pa je %d bytov.\n",
                size, kMaxProgramBytes);
   return false;
 }
@@ -68,7 +69,9 @@ bool TProgram::Parse(TReader& reader, std::FILE* err) {
     if (tok.kind == tkEof) return true;
     if (tok.kind != tkName) {
       std::fprintf(err,
-                   "Nepri\xE8" "akovan \"%s\" v vrstici %d (pri\xE8" "akoval bi ukaz ali ime "
+                   "Nepri\xE8"
+                   "akovan \"%s\" v vrstici %d (pri\xE8"
+                   "akoval bi ukaz ali ime "
                    "labele).\n",
                    tok.ToString().c_str(), tok.line);
       return false;
@@ -102,7 +105,10 @@ bool TProgram::Parse(TReader& reader, std::FILE* err) {
       continue;
     }
     if (tok2.kind != tkOpen) {
-      std::fprintf(err, "Nepri\xE8" "akovan \"%s\" v vrstici %d (pri\xE8" "akoval bi \"(\").\n",
+      std::fprintf(err,
+                   "Nepri\xE8"
+                   "akovan \"%s\" v vrstici %d (pri\xE8"
+                   "akoval bi \"(\").\n",
                    tok2.ToString().c_str(), tok2.line);
       return false;
     }
@@ -110,7 +116,9 @@ bool TProgram::Parse(TReader& reader, std::FILE* err) {
     if (arg == argLabel) {
       if (tok2.kind != tkName) {
         std::fprintf(err,
-                     "Nepri\xE8" "akovan \"%s\" v vrstici %d (pri\xE8" "akoval bi ime labele).\n",
+                     "Nepri\xE8"
+                     "akovan \"%s\" v vrstici %d (pri\xE8"
+                     "akoval bi ime labele).\n",
                      tok2.ToString().c_str(), tok2.line);
         return false;
       }
@@ -119,7 +127,9 @@ bool TProgram::Parse(TReader& reader, std::FILE* err) {
     } else {
       if (tok2.kind != tkNumber) {
         std::fprintf(err,
-                     "Nepri\xE8" "akovan \"%s\" v vrstici %d (pri\xE8" "akoval bi celo \x9Atevilo).\n",
+                     "Nepri\xE8"
+                     "akovan \"%s\" v vrstici %d (pri\xE8"
+                     "akoval bi celo \x9Atevilo).\n",
                      tok2.ToString().c_str(), tok2.line);
         return false;
       }
@@ -127,7 +137,10 @@ bool TProgram::Parse(TReader& reader, std::FILE* err) {
     }
     if (!reader.NextToken(tok2, err)) return false;
     if (tok2.kind != tkClose) {
-      std::fprintf(err, "Nepri\xE8" "akovan \"%s\" v vrstici %d (pri\xE8" "akoval bi \")\").\n",
+      std::fprintf(err,
+                   "Nepri\xE8"
+                   "akovan \"%s\" v vrstici %d (pri\xE8"
+                   "akoval bi \")\").\n",
                    tok2.ToString().c_str(), tok2.line);
       return false;
     }

@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/temp_file.h"
-
 #include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "testing/temp_file.h"
 
 namespace skladar {
 namespace {
@@ -23,9 +23,11 @@ std::string Describe(const TProgram& prog) {
     if (inst.opcode == opJnz) text += "->" + std::to_string(inst.target);
   }
   text += " |";
-  for (const auto& [name, address] : prog.labels) text += " " + name + "=" + std::to_string(address);
+  for (const auto& [name, address] : prog.labels)
+    text += " " + name + "=" + std::to_string(address);
   text += " |";
-  for (const auto& [address, name] : prog.labelAt) text += " " + std::to_string(address) + ":" + name;
+  for (const auto& [address, name] : prog.labelAt)
+    text += " " + std::to_string(address) + ":" + name;
   return text;
 }
 
@@ -43,8 +45,12 @@ Loaded LoadText(TProgram& prog, const std::string& bytes) {
 }
 
 std::string Unexpected(const std::string& shown, int line, const std::string& expected) {
-  return "Nepri\xE8" "akovan \"" + shown + "\" v vrstici " + std::to_string(line) +
-         " (pri\xE8" "akoval bi " + expected + ").\n";
+  return "Nepri\xE8"
+         "akovan \"" +
+         shown + "\" v vrstici " + std::to_string(line) +
+         " (pri\xE8"
+         "akoval bi " +
+         expected + ").\n";
 }
 const char kStatement[] = "ukaz ali ime labele";
 
@@ -106,9 +112,15 @@ TEST(ProgramLoad, ReportsTheFirstError) {
       {"jnz(5)", Unexpected("5", 1, "ime labele")},
       {"jnz(\n(", Unexpected("(", 2, "ime labele")},
       {"jnz(", Unexpected("<EOF>", 1, "ime labele")},
-      {"push(x)", Unexpected("x", 1, "celo \x9A" "tevilo")},
-      {"push()", Unexpected(")", 1, "celo \x9A" "tevilo")},
-      {"push(\n\n:)", Unexpected(":", 3, "celo \x9A" "tevilo")},
+      {"push(x)", Unexpected("x", 1,
+                             "celo \x9A"
+                             "tevilo")},
+      {"push()", Unexpected(")", 1,
+                            "celo \x9A"
+                            "tevilo")},
+      {"push(\n\n:)", Unexpected(":", 3,
+                                 "celo \x9A"
+                                 "tevilo")},
       {"push(5", Unexpected("<EOF>", 1, "\")\"")},
       {"push(5\n", Unexpected("<EOF>", 2, "\")\"")},
       {"jnz(a b)", Unexpected("b", 1, "\")\"")},
@@ -136,10 +148,14 @@ TEST(ProgramLoad, ReportsTheFirstError) {
        "Napaka pri branju celostevilske konstante v 1. vrstici.  Pricakoval bi stevilo, nasel sem "
        "EOF.\n"},
       {"\rabcdefghijklmnopqrstu: dup",
-       "Napaka pri branju 2. vrstice: ime \"abcdefghijklmnopqrst\" je dalj\x9A" "e od 20 znakov.\n"},
-      {"dup\xE8", "Napaka pri branju 1. vrstice: nepri\xE8" "akovan znak \"\xE8\" (0xe8).\n"},
-      {"push(5\xE8)", "Napaka pri branju 1. vrstice: nepri\xE8" "akovan znak \"\xE8\" (0xe8).\n"},
-      {"% \xE8\n\xE8", "Napaka pri branju 2. vrstice: nepri\xE8" "akovan znak \"\xE8\" (0xe8).\n"},
+       "Napaka pri branju 2. vrstice: ime \"abcdefghijklmnopqrst\" je dalj\x9A"
+       "e od 20 znakov.\n"},
+      {"dup\xE8", "Napaka pri branju 1. vrstice: nepri\xE8"
+                  "akovan znak \"\xE8\" (0xe8).\n"},
+      {"push(5\xE8)", "Napaka pri branju 1. vrstice: nepri\xE8"
+                      "akovan znak \"\xE8\" (0xe8).\n"},
+      {"% \xE8\n\xE8", "Napaka pri branju 2. vrstice: nepri\xE8"
+                       "akovan znak \"\xE8\" (0xe8).\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE("input \"" + row.input + "\"");
@@ -151,8 +167,9 @@ TEST(ProgramLoad, ReportsTheFirstError) {
 }
 
 TEST(ProgramLoad, SizeLimit) {
-  const char kTooLong[] =
-      "Program je dolg 10001 bytov, najve\xE8" "ja dovoljena dol\x9E" "ina pa je 10000 bytov.\n";
+  const char kTooLong[] = "Program je dolg 10001 bytov, najve\xE8"
+                          "ja dovoljena dol\x9E"
+                          "ina pa je 10000 bytov.\n";
   std::string largest;
   for (int i = 0; i < 2500; ++i) largest += "dup\n";
   ASSERT_EQ(10000u, largest.size());
@@ -173,7 +190,9 @@ TEST(ProgramLoad, SizeLimit) {
   std::string big(123456, '%');
   loaded = LoadText(prog, big);
   EXPECT_FALSE(loaded.ok);
-  EXPECT_EQ("Program je dolg 123456 bytov, najve\xE8" "ja dovoljena dol\x9E" "ina pa je 10000 bytov.\n",
+  EXPECT_EQ("Program je dolg 123456 bytov, najve\xE8"
+            "ja dovoljena dol\x9E"
+            "ina pa je 10000 bytov.\n",
             loaded.message);
 }
 

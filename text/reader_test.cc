@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/temp_file.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +11,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "testing/temp_file.h"
 
 namespace skladar {
 namespace {
@@ -147,7 +147,10 @@ TEST(ReaderReadInt, Table) {
       {" 5", false, 0, CharMessage("0x20"), ' '},
       {"\xE8", false, 0, CharMessage("0xe8"), 0xE8},
       {"-\xFF", false, 0, CharMessage("0xff"), 0xFF},
-      {std::string("\0" "5", 2), false, 0, CharMessage("0x00"), 0},
+      {std::string("\0"
+                   "5",
+                   2),
+       false, 0, CharMessage("0x00"), 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE("input \"" + row.input + "\"");
@@ -168,8 +171,11 @@ TEST(ReaderReadInt, NamesWhatAndLineOfStackFiles) {
   TReader r{std::string_view("x")};
   TempFile err;
   int32_t out;
-  EXPECT_FALSE(r.ReadInt(out, err.get(), -1, "\x9A" "tevila"));
-  EXPECT_EQ("Napaka pri branju \x9A" "tevila v -1. vrstici.  Pricakoval bi stevilo, nasel sem znak "
+  EXPECT_FALSE(r.ReadInt(out, err.get(), -1,
+                         "\x9A"
+                         "tevila"));
+  EXPECT_EQ("Napaka pri branju \x9A"
+            "tevila v -1. vrstici.  Pricakoval bi stevilo, nasel sem znak "
             "0x78.\n",
             err.Contents());
 }
@@ -200,14 +206,9 @@ TEST(ReaderSkipSpace, Table) {
     int ch;
   };
   const std::vector<Row> rows = {
-      {" \t\r\n\v\fx", true, 'x'},
-      {"x ", false, 'x'},
-      {"", false, -1},
-      {" \r\n\n\r ", true, -1},
-      {"\xA0", false, 0xA0},
-      {"\t\xE8", true, 0xE8},
-      {std::string("\0 ", 2), false, 0},
-      {"  -5", true, '-'},
+      {" \t\r\n\v\fx", true, 'x'},       {"x ", false, 'x'},    {"", false, -1},
+      {" \r\n\n\r ", true, -1},          {"\xA0", false, 0xA0}, {"\t\xE8", true, 0xE8},
+      {std::string("\0 ", 2), false, 0}, {"  -5", true, '-'},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE("input \"" + row.input + "\"");

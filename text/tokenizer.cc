@@ -82,7 +82,9 @@ bool TReader::NextToken(TToken& tok, std::FILE* err) {
     if (c == '_' || IsLetter(c)) return ReadName(tok, c, err);
 
     const char text[2] = {static_cast<char>(c), '\0'};
-    std::fprintf(err, "Napaka pri branju %d. vrstice: nepri\xE8" "akovan znak \"%s\" (0x%02x).\n",
+    std::fprintf(err,
+                 "Napaka pri branju %d. vrstice: nepri\xE8"
+                 "akovan znak \"%s\" (0x%02x).\n",
                  line, text, c);
     return false;
   }
@@ -98,7 +100,9 @@ bool TReader::ReadName(TToken& tok, int first, std::FILE* err) {
       return true;
     }
     if (static_cast<int>(tok.text.size()) == kMaxNameLength) {
-      std::fprintf(err, "Napaka pri branju %d. vrstice: ime \"%s\" je dalj\x9A" "e od %d znakov.\n",
+      std::fprintf(err,
+                   "Napaka pri branju %d. vrstice: ime \"%s\" je dalj\x9A"
+                   "e od %d znakov.\n",
                    line, tok.text.c_str(), kMaxNameLength);
       return false;
     }

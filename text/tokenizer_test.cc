@@ -38,7 +38,9 @@ Scan Tokenize(const std::string& input) {
 }
 
 std::string Unexpected(int line, const std::string& shown, const char* code) {
-  return "Napaka pri branju " + std::to_string(line) + ". vrstice: nepri\xE8" "akovan znak \"" +
+  return "Napaka pri branju " + std::to_string(line) +
+         ". vrstice: nepri\xE8"
+         "akovan znak \"" +
          shown + "\" (" + code + ").\n";
 }
 
@@ -56,9 +58,11 @@ TEST(Tokenizer, Table) {
       {"abcdefghijklmnopqrst", "abcdefghijklmnopqrst@1[abcdefghijklmnopqrst] <EOF>@1", ""},
       {"abcdefghijklmnopqrst(", "abcdefghijklmnopqrst@1[abcdefghijklmnopqrst] (@1 <EOF>@1", ""},
       {"abcdefghijklmnopqrstu", "!",
-       "Napaka pri branju 1. vrstice: ime \"abcdefghijklmnopqrst\" je dalj\x9A" "e od 20 znakov.\n"},
+       "Napaka pri branju 1. vrstice: ime \"abcdefghijklmnopqrst\" je dalj\x9A"
+       "e od 20 znakov.\n"},
       {"\n\nA1234567890123456789_x", "!",
-       "Napaka pri branju 3. vrstice: ime \"A1234567890123456789\" je dalj\x9A" "e od 20 znakov.\n"},
+       "Napaka pri branju 3. vrstice: ime \"A1234567890123456789\" je dalj\x9A"
+       "e od 20 znakov.\n"},
       {"()::", "(@1 )@1 :@1 :@1 <EOF>@1", ""},
       {"push(-5)", "push@1[push] (@1 #-5@1 )@1 <EOF>@1", ""},
       {"5-3", "#5@1 #-3@1 <EOF>@1", ""},

@@ -1,9 +1,8 @@
 /* A grader outside the tool, built against an installed Skladar: grades one submission through the
  * grading library and checks the score and the verdict it gets. */
+#include <skladar/grade.h>
 #include <stdio.h>
 #include <stdlib.h>
-
-#include <skladar/grade.h>
 
 int main(int argc, char** argv) {
   int32_t score = -1;
