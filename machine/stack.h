@@ -8,6 +8,7 @@
 
 #include "machine/item.h"
 #include "text/check.h"
+#include "text/reader.h"
 
 namespace skladar {
 
@@ -52,6 +53,8 @@ class TStack {
   // On failure prints one message to `err`, leaves the stack as it was and returns false. The
   // caller opens and closes `f`.
   bool ReadFrom(std::FILE* f, std::FILE* err);
+  // The same from the characters of `reader`.
+  bool ReadFrom(TReader& reader, std::FILE* err);
 
  private:
   int32_t maxSize = 0;

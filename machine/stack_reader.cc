@@ -10,6 +10,10 @@ namespace skladar {
 
 bool TStack::ReadFrom(std::FILE* f, std::FILE* err) {
   TReader reader(f);
+  return ReadFrom(reader, err);
+}
+
+bool TStack::ReadFrom(TReader& reader, std::FILE* err) {
   std::vector<TStackItem> v;
   while (true) {
     if (reader.AtEof()) break;

@@ -50,8 +50,17 @@ bool TProgram::Load(std::FILE* f, std::FILE* err) {
   std::string text;
   long long delivered = ReadAtMostLimit(f, text);
   if (delivered > kMaxProgramBytes) return PrintTooLong(err, delivered);
+  return LoadText(text, err);
+}
 
-  TReader reader(text);
+bool TProgram::LoadText(std::string_view bytes, std::FILE* err) {
+  code.clear();
+  labels.clear();
+  labelAt.clear();
+  if (bytes.size() > static_cast<size_t>(kMaxProgramBytes)) {
+    return PrintTooLong(err, static_cast<long long>(bytes.size()));
+  }
+  TReader reader(bytes);
   return Parse(reader, err) && ResolveJumps(err);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "text/ascii.h"
@@ -30,6 +31,10 @@ class TProgram {
   // Reads the whole stream `f` and fills the program. On failure prints the first error to `err`
   // and returns false; the program then holds whatever had been built. The caller closes `f`.
   bool Load(std::FILE* f, std::FILE* err);
+
+  // Fills the program from `bytes`, a whole program text already read, refusing one longer than
+  // the limit. On failure prints the first error to `err` and returns false, as Load does.
+  bool LoadText(std::string_view bytes, std::FILE* err);
 
   // The instructions; an instruction's position is its address, from 0.
   std::vector<TInstruction> code;
