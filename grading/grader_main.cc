@@ -1,9 +1,11 @@
 // skladar-grade: grades a submission from the command line through the grading library.
 #include <cstdio>
 
+#include "grading/class_cli.h"
 #include "grading/grade.h"
 
 int main(int argc, char** argv) {
+  if (skladar::IsClassCommandLine(argc, argv)) return skladar::RunClassCommand(argc, argv);
   if (argc != 4) {
     std::fputs("Uporaba: skladar-grade vhod.txt program.txt porocilo.txt\n"
                " -> oceni program.txt na testnem skladu iz datoteke vhod.txt\n"
