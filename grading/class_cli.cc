@@ -55,7 +55,10 @@ int Parse(int argc, char** argv, TOptions& opt) {
   CLI::App app("Grades submissions of the stack language against an exercise.", "skladar-grade");
   app.set_help_flag();
   app.add_option("--exercise", opt.exercise, "the exercise file, or reverse")->required();
-  app.add_option("--tests", opt.tests, "a stack description file or a folder of them")->expected(1);
+  // One path an occurrence, so that the submissions after it are not taken for tests.
+  app.add_option("--tests", opt.tests, "a stack description file or a folder of them")
+      ->allow_extra_args(false)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   app.add_option("--jobs", opt.jobs, "threads")->check(CLI::Range(1, 4096));
   app.add_option("--format", opt.format, "output format")
       ->check(CLI::IsMember({"text", "csv", "json", "jsonl", "gradescope"}));
