@@ -45,8 +45,7 @@ bool RunTrace(int argc, char* const* argv, std::FILE* out, std::FILE* err) {
   }
 
   TExecutor ex;
-  ex.Init(&prog, StackCapacity(static_cast<size_t>(initialStack.Count())), err);
-  ex.stack = initialStack;
+  ex.Start(&prog, initialStack, err);
 
   TTraceWriter writer(prog, out);
   writer.Start(ex.stack);

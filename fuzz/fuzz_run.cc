@@ -107,8 +107,7 @@ struct TRunResult {
 TRunResult TraceRun(const TProgram& prog, const TStack& initial, TExecutor& ex) {
   TTempStream err;
   TTempStream out;
-  ex.Init(&prog, StackCapacity(static_cast<size_t>(initial.Count())), err.get());
-  ex.stack = initial;
+  ex.Start(&prog, initial, err.get());
 
   TTraceWriter writer(prog, out.get());
   writer.Start(ex.stack);
@@ -140,11 +139,10 @@ TRunResult TraceRun(const TProgram& prog, const TStack& initial, TExecutor& ex) 
 // state before it. `failAt` is the step count at which the first run failed, or -1.
 TRunResult CheckedRun(const TProgram& prog, const TStack& initial, TExecutor& ex, int32_t failAt) {
   TTempStream err;
-  ex.Init(&prog, StackCapacity(static_cast<size_t>(initial.Count())), err.get());
-  ex.stack = initial;
+  ex.Start(&prog, initial, err.get());
   const int32_t size = static_cast<int32_t>(prog.code.size());
   const int32_t maxSize = ex.stack.MaxSize();
-  FUZZ_CHECK(ex.scratch.MaxSize() == maxSize, "scratch %d, stack %d", ex.scratch.MaxSize(),
+  FUZZ_CHECK(ex.Scratch().MaxSize() == maxSize, "scratch %d, stack %d", ex.Scratch().MaxSize(),
              maxSize);
   std::vector<TStackItem> before;
   while (true) {
@@ -162,8 +160,8 @@ TRunResult CheckedRun(const TProgram& prog, const TStack& initial, TExecutor& ex
 
     bool ok = ex.Step();
     const int32_t count = ex.stack.Count();
-    FUZZ_CHECK(ex.stack.MaxSize() == maxSize && ex.scratch.MaxSize() == maxSize,
-               "capacity %d/%d after %s, was %d", ex.stack.MaxSize(), ex.scratch.MaxSize(),
+    FUZZ_CHECK(ex.stack.MaxSize() == maxSize && ex.Scratch().MaxSize() == maxSize,
+               "capacity %d/%d after %s, was %d", ex.stack.MaxSize(), ex.Scratch().MaxSize(),
                inst.ToString().c_str(), maxSize);
     FUZZ_CHECK(0 <= count && count <= maxSize, "count %d of %d after %s", count, maxSize,
                inst.ToString().c_str());

@@ -86,8 +86,7 @@ int32_t GradeInto(const char* inputName, const char* outputName, std::FILE* rept
   if (!LoadSubmission(outputName, prog, rept)) return 0;
 
   TExecutor ex;
-  ex.Init(&prog, StackCapacity(static_cast<size_t>(initialStack.Count())), rept);
-  ex.stack = initialStack;
+  ex.Start(&prog, initialStack, rept);
   if (RunProgram(ex, [](int32_t, int32_t, bool) {}) != TRunEnd::kEnded) return 0;
 
   if (!IsReversed(initialStack, ex.stack)) {

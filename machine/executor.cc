@@ -1,6 +1,17 @@
 #include "machine/executor.h"
 
+#include <algorithm>
+
 namespace skladar {
+
+void TExecutor::Start(const TProgram* prog, const TStack& initial, std::FILE* err,
+                      int32_t headroom) {
+  const int32_t count = initial.Count();
+  Init(prog, StackCapacity(static_cast<size_t>(count), headroom), err);
+  // The second step: the items copied in, the capacity kept.
+  std::copy(initial.Items(), initial.Items() + count, stack.Items());
+  stack.SetCount(count);
+}
 
 void TExecutor::Init(const TProgram* prog, int32_t capacity, std::FILE* err) {
   this->prog = prog;

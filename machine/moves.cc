@@ -106,6 +106,7 @@ bool TExecutor::Roll(const TInstruction& inst) {
   // A positive j moves every item of the block j places towards the top, wrapping around: the top
   // j items go to the bottom of the block. The smaller part waits in scratch while the larger one
   // moves in place.
+  SKLADAR_CHECK(scratch.MaxSize() >= stack.MaxSize());
   TStackItem* block = stack.Items() + (m - k);
   TStackItem* work = scratch.Items();
   int64_t rest = k - j;
