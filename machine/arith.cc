@@ -59,9 +59,7 @@ bool TExecutor::Binary(const TInstruction& inst) {
   }
   stack[n - 2] = TStackItem::Number(r);
   stack.SetCount(n - 1);
-  firstChanged = n - 2;
-  ++pc;
-  return true;
+  return Succeed(n - 2);
 }
 
 }  // namespace skladar

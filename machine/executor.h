@@ -51,8 +51,11 @@ class TExecutor {
   int32_t steps = 0;      // the instructions executed successfully
   bool markUsed = false;  // a mark instruction has been executed
   TStack stack;           // the working stack
-  // The lowest stack index that the last successful instruction may have changed; the items below
-  // it are as they were. Equals the count after a step that only shrank the stack or failed.
+  // What the last Execute changed, for a trace writer that keeps the text of the stack between
+  // lines: the items below this index are those that stood there before it, so only the items
+  // from min(firstChanged, count) up need formatting again. Start sets 0, an instruction that only
+  // shrank the stack sets the new count, and a failed one sets the count, which it left as it was.
+  // Every handler sets it through Succeed or Fail, nowhere else.
   int32_t firstChanged = 0;
 
  private:
@@ -60,6 +63,17 @@ class TExecutor {
   // `capacity` items.
   void Init(const TProgram* prog, int32_t capacity, std::FILE* err);
 
+  // Ends an instruction that succeeded and may have changed the items from index `changedFrom`
+  // up: records that in firstChanged and goes on at `next`, the following address unless given.
+  // Returns true.
+  bool Succeed(int32_t changedFrom) { return Succeed(changedFrom, pc + 1); }
+  bool Succeed(int32_t changedFrom, int32_t next) {
+    firstChanged = changedFrom;
+    pc = next;
+    return true;
+  }
+  // Ends an instruction that cannot be executed: prints `format` with `line` to `err`, records that
+  // nothing changed and returns false.
   bool Fail(const char* format, int32_t line);
 
   bool Exch(const TInstruction& inst);
