@@ -1,6 +1,9 @@
 #include "machine/executor.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
 
 namespace skladar {
 
@@ -24,8 +27,11 @@ void TExecutor::Init(const TProgram* prog, int32_t capacity, std::FILE* err) {
   firstChanged = 0;
 }
 
-bool TExecutor::Fail(const char* format, int32_t line) {
-  std::fprintf(err, format, line);
+bool TExecutor::Fail(const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  std::vfprintf(err, format, args);
+  va_end(args);
   firstChanged = stack.Count();
   return false;
 }

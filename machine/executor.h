@@ -72,9 +72,10 @@ class TExecutor {
     pc = next;
     return true;
   }
-  // Ends an instruction that cannot be executed: prints `format` with `line` to `err`, records that
-  // nothing changed and returns false.
-  bool Fail(const char* format, int32_t line);
+  // Ends an instruction that cannot be executed: prints the message that `format` makes of the
+  // arguments (the line of the instruction) to `err`, records that nothing changed and returns
+  // false. The compiler checks the arguments against the format.
+  bool Fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
   bool Exch(const TInstruction& inst);
   bool Dup(const TInstruction& inst);
