@@ -72,7 +72,7 @@ bool TProgram::Parse(TReader& reader, std::FILE* err) {
     if (holding) {
       tok = tok2;
       holding = false;
-    } else if (!reader.NextToken(tok, err)) {
+    } else if (!NextToken(reader, tok, err)) {
       return false;
     }
     if (tok.kind == tkEof) return true;
@@ -85,7 +85,7 @@ bool TProgram::Parse(TReader& reader, std::FILE* err) {
                    tok.ToString().c_str(), tok.line);
       return false;
     }
-    if (!reader.NextToken(tok2, err)) return false;
+    if (!NextToken(reader, tok2, err)) return false;
 
     if (tok2.kind == tkColon) {
       std::string key = LowerCase(tok.text);
@@ -121,7 +121,7 @@ bool TProgram::Parse(TReader& reader, std::FILE* err) {
                    tok2.ToString().c_str(), tok2.line);
       return false;
     }
-    if (!reader.NextToken(tok2, err)) return false;
+    if (!NextToken(reader, tok2, err)) return false;
     if (arg == argLabel) {
       if (tok2.kind != tkName) {
         std::fprintf(err,
@@ -144,7 +144,7 @@ bool TProgram::Parse(TReader& reader, std::FILE* err) {
       }
       inst.number = tok2.number;
     }
-    if (!reader.NextToken(tok2, err)) return false;
+    if (!NextToken(reader, tok2, err)) return false;
     if (tok2.kind != tkClose) {
       std::fprintf(err,
                    "Nepri\xE8"

@@ -14,7 +14,7 @@
 #include "text/file.h"
 #include "text/instruction.h"
 #include "text/reader.h"
-#include "text/token.h"
+#include "text/tokenizer.h"
 
 namespace skladar {
 
