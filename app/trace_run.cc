@@ -3,6 +3,7 @@
 #include "app/stack_words.h"
 #include "app/trace_writer.h"
 #include "machine/machine.h"
+#include "text/file.h"
 #include "text/program.h"
 
 namespace skladar {

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "fuzz/fuzz_util.h"
+#include "text/ascii.h"
 #include "text/program.h"
+#include "text/tokenizer.h"
 
 namespace skladar::fuzz {
 namespace {

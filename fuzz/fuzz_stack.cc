@@ -8,6 +8,7 @@
 
 #include "fuzz/fuzz_util.h"
 #include "machine/machine.h"
+#include "text/ascii.h"
 
 namespace skladar::fuzz {
 namespace {

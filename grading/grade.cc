@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "machine/machine.h"
+#include "text/file.h"
 #include "text/program.h"
 
 namespace skladar {

@@ -1,6 +1,15 @@
 #include "text/program.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "text/ascii.h"
+#include "text/reader.h"
+#include "text/tokenizer.h"
 
 namespace skladar {
 
