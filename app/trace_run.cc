@@ -1,8 +1,13 @@
 #include "app/trace_run.h"
 
+#include <cstdint>
+#include <cstdio>
+
 #include "app/stack_words.h"
 #include "app/trace_writer.h"
-#include "machine/machine.h"
+#include "machine/executor.h"
+#include "machine/run.h"
+#include "machine/stack.h"
 #include "text/file.h"
 #include "text/program.h"
 

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "app/trace_line.h"
+#include "machine/item.h"
 
 namespace skladar {
 

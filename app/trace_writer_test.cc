@@ -4,14 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/trace_line.h"
+#include "machine/executor.h"
+#include "machine/item.h"
+#include "machine/run.h"
+#include "machine/stack.h"
 #include "testing/temp_file.h"
+#include "text/instruction.h"
+#include "text/program.h"
 
 namespace skladar {
 namespace {

@@ -1,10 +1,18 @@
 // Loading a program, reading a stack description file, and the silent run of the grading loop.
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "bench/alloc_count.h"
 #include "bench/bench.h"
 #include "bench/inputs.h"
+#include "machine/executor.h"
+#include "machine/item.h"
+#include "machine/limits.h"
+#include "machine/run.h"
+#include "machine/stack.h"
+#include "text/program.h"
 
 namespace skladar::bench {
 

@@ -2,12 +2,18 @@
 // stack: after every step the loop puts back the stack's count, the few top items the step
 // overwrote, and the address. The "restore only" case times that bookkeeping alone.
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "bench/alloc_count.h"
 #include "bench/bench.h"
 #include "bench/inputs.h"
+#include "machine/executor.h"
+#include "machine/item.h"
+#include "machine/stack.h"
+#include "text/program.h"
 
 namespace skladar::bench {
 

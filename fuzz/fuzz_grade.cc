@@ -14,7 +14,10 @@
 
 #include "fuzz/fuzz_util.h"
 #include "grading/grade.h"
-#include "machine/machine.h"
+#include "machine/executor.h"
+#include "machine/item.h"
+#include "machine/run.h"
+#include "machine/stack.h"
 #include "text/program.h"
 
 namespace skladar::fuzz {

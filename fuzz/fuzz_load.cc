@@ -9,6 +9,7 @@
 
 #include "fuzz/fuzz_util.h"
 #include "text/ascii.h"
+#include "text/instruction.h"
 #include "text/program.h"
 #include "text/tokenizer.h"
 

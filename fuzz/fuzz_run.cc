@@ -16,7 +16,12 @@
 #include "app/trace_line.h"
 #include "app/trace_writer.h"
 #include "fuzz/fuzz_util.h"
-#include "machine/machine.h"
+#include "machine/executor.h"
+#include "machine/item.h"
+#include "machine/limits.h"
+#include "machine/run.h"
+#include "machine/stack.h"
+#include "text/instruction.h"
 #include "text/program.h"
 
 namespace skladar::fuzz {

@@ -1,8 +1,12 @@
 #include "grading/grade.h"
 
+#include <cstdint>
 #include <cstdio>
 
-#include "machine/machine.h"
+#include "machine/executor.h"
+#include "machine/item.h"
+#include "machine/run.h"
+#include "machine/stack.h"
 #include "text/file.h"
 #include "text/program.h"
 

@@ -2,6 +2,8 @@
 #include <cstdint>
 
 #include "machine/executor.h"
+#include "machine/item.h"
+#include "text/check.h"
 
 namespace skladar {
 

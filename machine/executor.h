@@ -2,11 +2,13 @@
 #ifndef SKLADAR_MACHINE_EXECUTOR_H_
 #define SKLADAR_MACHINE_EXECUTOR_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
 #include "machine/limits.h"
 #include "machine/stack.h"
+#include "text/instruction.h"
 #include "text/program.h"
 
 namespace skladar {

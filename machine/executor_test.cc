@@ -9,7 +9,6 @@
 #include <iterator>
 #include <random>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 

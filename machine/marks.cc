@@ -1,5 +1,8 @@
 // The instructions on marks: mark, counttomark, cleartomark.
+#include <cstdint>
+
 #include "machine/executor.h"
+#include "machine/item.h"
 
 namespace skladar {
 

@@ -1,8 +1,11 @@
 // The instructions that move items about or branch: exch, dup, pop, copy, index, roll, push, jnz.
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "machine/executor.h"
+#include "machine/item.h"
+#include "text/check.h"
 
 namespace skladar {
 

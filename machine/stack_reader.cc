@@ -1,6 +1,10 @@
 // Reading a stack description: TStack::ReadFrom.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <vector>
 
+#include "machine/item.h"
 #include "machine/limits.h"
 #include "machine/stack.h"
 #include "text/ascii.h"

@@ -1,5 +1,6 @@
 #include "text/program.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
