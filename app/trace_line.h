@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "machine/machine.h"
+#include "machine/stack.h"
+#include "text/program.h"
 
 namespace skladar {
 

@@ -1,12 +1,17 @@
 #include "app/trace_run.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <system_error>
 
 #include "app/stack_words.h"
 #include "app/trace_writer.h"
-#include "machine/machine.h"
+#include "machine/executor.h"
+#include "machine/run.h"
+#include "machine/stack.h"
+#include "text/file.h"
 #include "text/message_buffer.h"
 #include "text/program.h"
 
@@ -61,8 +66,7 @@ bool RunTrace(int argc, char* const* argv, std::FILE* out, std::FILE* err) {
   // The messages of the run itself are held back until the trace lines before them are out.
   TMessageBuffer held;
   TExecutor ex;
-  ex.Init(&prog, StackCapacity(static_cast<size_t>(initialStack.Count())), held.get());
-  ex.stack = initialStack;
+  ex.Start(&prog, initialStack, held.get());
 
   TTraceWriter writer(prog, out);
   writer.Start(ex.stack);

@@ -2,12 +2,14 @@
 #ifndef SKLADAR_APP_TRACE_WRITER_H_
 #define SKLADAR_APP_TRACE_WRITER_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "machine/machine.h"
+#include "machine/stack.h"
+#include "text/program.h"
 
 namespace skladar {
 

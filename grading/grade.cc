@@ -2,15 +2,22 @@
 
 #include <cerrno>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <new>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "grading/grade_files.h"
-#include "machine/machine.h"
+#include "grading/verdict.h"
+#include "machine/executor.h"
+#include "machine/item.h"
+#include "machine/run.h"
+#include "machine/stack.h"
+#include "text/file.h"
 #include "text/message_buffer.h"
 #include "text/program.h"
 
@@ -127,8 +134,7 @@ void GradeSteps(const char* inputName, const char* outputName, std::FILE* rept,
   if (!loaded) return;
 
   TExecutor ex;
-  ex.Init(&prog, StackCapacity(static_cast<size_t>(initialStack.Count())), rept);
-  ex.stack = initialStack;
+  ex.Start(&prog, initialStack, rept);
   if (RunProgram(ex, [](int32_t, int32_t, bool) {}) != TRunEnd::kEnded) return;
 
   if (!IsReversed(initialStack, ex.stack)) {

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "grading/verdict.h"
 #include "testing/temp_file.h"
 
 namespace skladar {

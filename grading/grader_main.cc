@@ -3,10 +3,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "grading/grade_files.h"
+#include "grading/verdict.h"
 
 namespace {
 

@@ -1,6 +1,23 @@
 #include "machine/executor.h"
 
+#include <algorithm>
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "text/check.h"
+
 namespace skladar {
+
+void TExecutor::Start(const TProgram* prog, const TStack& initial, std::FILE* err,
+                      int32_t headroom) {
+  const int32_t count = initial.Count();
+  Init(prog, StackCapacity(static_cast<size_t>(count), headroom), err);
+  // The second step: the items copied in, the capacity kept.
+  std::copy(initial.Items(), initial.Items() + count, stack.Items());
+  stack.SetCount(count);
+}
 
 void TExecutor::Init(const TProgram* prog, int32_t capacity, std::FILE* err) {
   this->prog = prog;
@@ -13,8 +30,11 @@ void TExecutor::Init(const TProgram* prog, int32_t capacity, std::FILE* err) {
   firstChanged = 0;
 }
 
-bool TExecutor::Fail(const char* format, int32_t line) {
-  std::fprintf(err, format, line);
+bool TExecutor::Fail(const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  std::vfprintf(err, format, args);
+  va_end(args);
   firstChanged = stack.Count();
   return false;
 }

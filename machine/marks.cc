@@ -1,5 +1,8 @@
 // The instructions on marks: mark, counttomark, cleartomark.
+#include <cstdint>
+
 #include "machine/executor.h"
+#include "machine/item.h"
 
 namespace skladar {
 
@@ -18,9 +21,7 @@ bool TExecutor::Mark(const TInstruction& inst) {
   stack[n] = TStackItem::Mark();
   stack.SetCount(n + 1);
   markUsed = true;
-  firstChanged = n;
-  ++pc;
-  return true;
+  return Succeed(n);
 }
 
 bool TExecutor::CountToMark(const TInstruction& inst) {
@@ -36,9 +37,7 @@ bool TExecutor::CountToMark(const TInstruction& inst) {
   }
   stack[n] = TStackItem::Number(n - 1 - mark);
   stack.SetCount(n + 1);
-  firstChanged = n;
-  ++pc;
-  return true;
+  return Succeed(n);
 }
 
 bool TExecutor::ClearToMark(const TInstruction& inst) {
@@ -49,9 +48,7 @@ bool TExecutor::ClearToMark(const TInstruction& inst) {
                 inst.line);
   }
   stack.SetCount(mark);
-  firstChanged = mark;
-  ++pc;
-  return true;
+  return Succeed(mark);
 }
 
 }  // namespace skladar

@@ -1,8 +1,11 @@
 // The instructions that move items about or branch: exch, dup, pop, copy, index, roll, push, jnz.
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "machine/executor.h"
+#include "machine/item.h"
+#include "text/check.h"
 
 namespace skladar {
 
@@ -10,9 +13,7 @@ bool TExecutor::Exch(const TInstruction& inst) {
   int32_t n = stack.Count();
   if (n < 2) return Fail("Vrstica %d: ukaz exch zahteva na skladu vsaj dva elementa.\n", inst.line);
   std::swap(stack[n - 1], stack[n - 2]);
-  firstChanged = n - 2;
-  ++pc;
-  return true;
+  return Succeed(n - 2);
 }
 
 bool TExecutor::Dup(const TInstruction& inst) {
@@ -23,18 +24,14 @@ bool TExecutor::Dup(const TInstruction& inst) {
   }
   stack[n] = stack[n - 1];
   stack.SetCount(n + 1);
-  firstChanged = n;
-  ++pc;
-  return true;
+  return Succeed(n);
 }
 
 bool TExecutor::Pop(const TInstruction& inst) {
   int32_t n = stack.Count();
   if (n < 1) return Fail("Vrstica %d: ukaz pop zahteva na skladu vsaj en element.\n", inst.line);
   stack.SetCount(n - 1);
-  firstChanged = n - 1;
-  ++pc;
-  return true;
+  return Succeed(n - 1);
 }
 
 bool TExecutor::Copy(const TInstruction& inst) {
@@ -55,9 +52,7 @@ bool TExecutor::Copy(const TInstruction& inst) {
   TStackItem* items = stack.Items();
   std::copy(items + (n - 1 - k), items + (n - 1), items + (n - 1));
   stack.SetCount(n - 1 + k);
-  firstChanged = n - 1;
-  ++pc;
-  return true;
+  return Succeed(n - 1);
 }
 
 bool TExecutor::Index(const TInstruction& inst) {
@@ -72,9 +67,7 @@ bool TExecutor::Index(const TInstruction& inst) {
     return Fail("Vrstica %d: neveljaven argument pri ukazu index.\n", inst.line);
   }
   stack[n - 1] = stack[n - 2 - k];
-  firstChanged = n - 1;
-  ++pc;
-  return true;
+  return Succeed(n - 1);
 }
 
 bool TExecutor::Roll(const TInstruction& inst) {
@@ -93,19 +86,17 @@ bool TExecutor::Roll(const TInstruction& inst) {
   }
   int32_t m = n - 2;
   stack.SetCount(m);
-  firstChanged = m;
-  ++pc;
-  if (k == 0) return true;
+  if (k == 0) return Succeed(m);
 
   // Bring j into 0 to k - 1 (in 64 bits, so that the smallest 32-bit number can be negated).
   if (j < 0) j += k;
   if (j < 0) j = k - (-j) % k;
   j %= k;
-  if (j == 0) return true;
-  firstChanged = m - k;
+  if (j == 0) return Succeed(m);
   // A positive j moves every item of the block j places towards the top, wrapping around: the top
   // j items go to the bottom of the block. The smaller part waits in scratch while the larger one
   // moves in place.
+  SKLADAR_CHECK(scratch.MaxSize() >= stack.MaxSize());
   TStackItem* block = stack.Items() + (m - k);
   TStackItem* work = scratch.Items();
   int64_t rest = k - j;
@@ -118,7 +109,7 @@ bool TExecutor::Roll(const TInstruction& inst) {
     std::copy(block + rest, block + k, block);
     std::copy(work, work + rest, block + j);
   }
-  return true;
+  return Succeed(m - k);
 }
 
 bool TExecutor::Push(const TInstruction& inst) {
@@ -128,9 +119,7 @@ bool TExecutor::Push(const TInstruction& inst) {
   }
   stack[n] = TStackItem::Number(inst.number);
   stack.SetCount(n + 1);
-  firstChanged = n;
-  ++pc;
-  return true;
+  return Succeed(n);
 }
 
 bool TExecutor::Jnz(const TInstruction& inst) {
@@ -139,9 +128,7 @@ bool TExecutor::Jnz(const TInstruction& inst) {
   const TStackItem& top = stack[n - 1];
   bool jump = top.isMark || top.number != 0;
   stack.SetCount(n - 1);
-  firstChanged = n - 1;
-  pc = jump ? inst.target : pc + 1;
-  return true;
+  return Succeed(n - 1, jump ? inst.target : pc + 1);
 }
 
 }  // namespace skladar
