@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <set>
 #include <string>
 #include <string_view>
@@ -172,7 +173,9 @@ bool IsClassCommandLine(int argc, char** argv) {
   return false;
 }
 
-int RunClassCommand(int argc, char** argv) {
+namespace {
+
+int RunClass(int argc, char** argv) {
   TOptions opt;
   int status = Parse(argc, argv, opt);
   if (status >= 0) return status;
@@ -210,6 +213,17 @@ int RunClassCommand(int argc, char** argv) {
     }
   }
   return status;
+}
+
+}  // namespace
+
+int RunClassCommand(int argc, char** argv) {
+  try {
+    return RunClass(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("Zmanjkalo je pomnilnika.\n", stderr);
+  }
+  return kExitGraderInput;
 }
 
 }  // namespace skladar

@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "grading/class_run.h"
-#include "grading/message_buffer.h"
 #include "grading/thread_pool.h"
 #include "text/file.h"
+#include "text/message_buffer.h"
 
 namespace skladar {
 
@@ -28,27 +28,22 @@ void AllTests(const TExercise& ex, TSubmissionResult& result, const std::string&
 
 void Grade(const TExercise& ex, const std::string& path, TSubmissionResult& result) {
   TMessageBuffer messages;
-  if (messages.get() == nullptr) {
-    result.unreadable = true;
-    AllTests(ex, result, kOutOfMemory);
-    return;
-  }
   TProgram prog;
   std::FILE* f = OpenInput(path.c_str());
   if (f == nullptr) {
     std::fprintf(messages.get(), "Ne morem odpreti izhodne datoteke \"%s\".\n", path.c_str());
     result.unreadable = true;
-    AllTests(ex, result, messages.Take());
+    AllTests(ex, result, MessageLine(messages.Text()));
     return;
   }
   bool loaded = prog.Load(f, messages.get());
   CloseFile(f);
   if (!loaded) {
-    AllTests(ex, result, messages.Take());
+    AllTests(ex, result, MessageLine(messages.Text()));
     return;
   }
   for (const TExerciseTest& t : ex.tests) {
-    TRunOutcome run = RunOnStack(prog, t.stack, messages.get());
+    TRunOutcome run = RunOnStack(prog, t.stack);
     TTestResult r;
     r.maxScore = t.points;
     r.steps = run.steps;
@@ -57,7 +52,7 @@ void Grade(const TExercise& ex, const std::string& path, TSubmissionResult& resu
     r.firstDifference = FirstDifference(r.got, t.expected);
     if (run.end != TRunEnd::kEnded) {
       r.status = TTestStatus::kFailed;
-      r.message = messages.Take();
+      r.message = std::move(run.message);
     } else if (r.firstDifference >= 0) {
       r.status = TTestStatus::kFailed;
       r.message = "Vsebina sklada po koncu izvajanja programa ni prava.";

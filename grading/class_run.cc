@@ -1,14 +1,14 @@
 #include "grading/class_run.h"
 
 #include "machine/executor.h"
-#include "machine/limits.h"
+#include "text/message_buffer.h"
 
 namespace skladar {
 
-TRunOutcome RunOnStack(const TProgram& prog, const TStack& initial, std::FILE* err) {
+TRunOutcome RunOnStack(const TProgram& prog, const TStack& initial) {
+  TMessageBuffer messages;
   TExecutor ex;
-  ex.Init(&prog, StackCapacity(static_cast<size_t>(initial.Count())), err);
-  ex.stack = initial;
+  ex.Start(&prog, initial, messages.get());
   TRunOutcome out;
   const TInstruction* code = prog.code.data();
   out.end = RunProgram(ex, [&](int32_t, int32_t pc, bool ok) {
@@ -16,7 +16,13 @@ TRunOutcome RunOnStack(const TProgram& prog, const TStack& initial, std::FILE* e
   });
   out.steps = ex.steps;
   out.final.assign(ex.stack.Items(), ex.stack.Items() + ex.stack.Count());
+  out.message = MessageLine(messages.Text());
   return out;
+}
+
+std::string MessageLine(std::string text) {
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
 }
 
 }  // namespace skladar

@@ -5,7 +5,6 @@
 
 #include "grading/class_run.h"
 #include "grading/code_page.h"
-#include "grading/message_buffer.h"
 #include "grading/random.h"
 #include "machine/limits.h"
 #include "text/reader.h"
@@ -155,16 +154,11 @@ bool CompleteExpected(TExercise& ex, std::FILE* err) {
                    at.c_str(), name.c_str());
       return false;
     }
-    TMessageBuffer messages;
-    if (messages.get() == nullptr) {
-      std::fprintf(err, "Zmanjkalo je pomnilnika.\n");
-      return false;
-    }
-    TRunOutcome run = RunOnStack(*ex.reference, t.stack, messages.get());
+    TRunOutcome run = RunOnStack(*ex.reference, t.stack);
     if (run.end != TRunEnd::kEnded) {
       std::fprintf(err,
                    "%sReferen\xE8ni program \"%s\" se na testu \"%s\" ne izvede do konca: %s\n",
-                   at.c_str(), ex.referenceName.c_str(), name.c_str(), messages.Take().c_str());
+                   at.c_str(), ex.referenceName.c_str(), name.c_str(), run.message.c_str());
       return false;
     }
     t.expected = std::move(run.final);

@@ -9,9 +9,10 @@
 #include <string_view>
 #include <utility>
 
+#include "grading/class_run.h"
 #include "grading/code_page.h"
-#include "grading/message_buffer.h"
 #include "text/file.h"
+#include "text/message_buffer.h"
 #include "text/reader.h"
 
 namespace skladar {
@@ -171,11 +172,10 @@ bool TExerciseReader::StackValue(const toml::table& tbl, std::string_view textKe
     stackName = testName;
   }
   TMessageBuffer messages;
-  if (messages.get() == nullptr) return Fail(node->source(), "zmanjkalo je pomnilnika");
   if (!StackFromText(text, stack, messages.get())) {
     return Fail(node->source(), "sklad " + Quoted(hasFile ? stackName : std::string(textKey)) +
                                     " testa " + Quoted(testName) + ": " +
-                                    Cp1250ToUtf8(messages.Take()));
+                                    Cp1250ToUtf8(MessageLine(messages.Text())));
   }
   return true;
 }
@@ -209,11 +209,11 @@ bool TExerciseReader::Reference(const toml::table& root, TExercise& ex) {
                 "ne morem odpreti referen\xC4\x8Dnega programa " + Quoted(ex.referenceName));
   }
   TMessageBuffer messages;
-  if (messages.get() == nullptr) return Fail(node->source(), "zmanjkalo je pomnilnika");
   auto prog = std::make_shared<TProgram>();
   if (!prog->LoadText(bytes, messages.get())) {
-    return Fail(node->source(), "referen\xC4\x8Dni program " + Quoted(ex.referenceName) +
-                                    " se ne nalo\xC5\xBEi: " + Cp1250ToUtf8(messages.Take()));
+    return Fail(node->source(),
+                "referen\xC4\x8Dni program " + Quoted(ex.referenceName) +
+                    " se ne nalo\xC5\xBEi: " + Cp1250ToUtf8(MessageLine(messages.Text())));
   }
   ex.reference = std::move(prog);
   return true;

@@ -6,9 +6,10 @@
 #include <system_error>
 #include <utility>
 
+#include "grading/class_run.h"
 #include "grading/code_page.h"
-#include "grading/message_buffer.h"
 #include "text/file.h"
+#include "text/message_buffer.h"
 
 namespace skladar {
 
@@ -72,12 +73,10 @@ bool AddTestFiles(TExercise& ex, const std::vector<std::string>& paths, std::FIL
       return false;
     }
     TMessageBuffer messages;
-    bool read = messages.get() != nullptr && t.stack.ReadFrom(f, messages.get());
+    bool read = t.stack.ReadFrom(f, messages.get());
     CloseFile(f);
     if (!read) {
-      std::fprintf(
-          err, "%s: %s\n", file.c_str(),
-          messages.get() != nullptr ? messages.Take().c_str() : "Zmanjkalo je pomnilnika.");
+      std::fprintf(err, "%s: %s", file.c_str(), messages.Text().c_str());
       return false;
     }
     auto same = std::find_if(ex.tests.begin(), ex.tests.end(),
