@@ -14,14 +14,20 @@ import { stackLanguageSupport } from './stack-language.js';
 const toggleBreakpoint = StateEffect.define({ map: (v, m) => ({ pos: m.mapPos(v.pos) }) });
 const clearBreakpoints = StateEffect.define();
 
-const breakpointMarker = new (class extends GutterMarker {
+class Dot extends GutterMarker {
+  constructor(className) {
+    super();
+    this.className = className;
+  }
   toDOM() {
     const dot = document.createElement('span');
-    dot.className = 'cm-sk-breakpoint';
+    dot.className = this.className;
     dot.textContent = '●';
     return dot;
   }
-})();
+}
+const breakpointMarker = new Dot('cm-sk-breakpoint');
+const spacerMarker = new Dot('cm-sk-breakpoint-spacer');
 
 const breakpointField = StateField.define({
   create: () => RangeSet.empty,
@@ -53,7 +59,7 @@ const breakpointGutter = [
   gutter({
     class: 'cm-sk-breakpoints',
     markers: (v) => v.state.field(breakpointField),
-    initialSpacer: () => breakpointMarker,
+    initialSpacer: () => spacerMarker,
     domEventHandlers: {
       mousedown(view, line) {
         toggleAtLine(view, line.from);

@@ -117,9 +117,15 @@ function currentStep() {
   return wanted !== null ? wanted : run ? run.state.step : 0;
 }
 
+function setBusy(on) {
+  busy = on;
+  if (on) document.documentElement.dataset.busy = 'true';
+  else delete document.documentElement.dataset.busy;
+}
+
 async function pump() {
   if (busy) return;
-  busy = true;
+  setBusy(true);
   try {
     while (wanted !== null && run) {
       const step = wanted;
@@ -131,7 +137,7 @@ async function pump() {
   } catch (e) {
     reportError(e);
   } finally {
-    busy = false;
+    setBusy(false);
   }
 }
 
@@ -143,10 +149,14 @@ async function runToBreakpoint(direction) {
   const id = run.id;
   try {
     await waitIdle();
+    setBusy(true);
     const st = await client.call('run', { breakpoints: addresses, direction });
     if (run && run.id === id) applyState(st);
   } catch (e) {
     reportError(e);
+  } finally {
+    setBusy(false);
+    if (wanted !== null) pump();
   }
 }
 
@@ -194,6 +204,7 @@ async function startRun() {
     reportError(e);
   } finally {
     if (id === runCounter) $('run').disabled = false;
+    document.documentElement.dataset.runs = String(Number(document.documentElement.dataset.runs) + 1);
   }
 }
 
@@ -302,5 +313,6 @@ $('download-messages').addEventListener('click', () => download('messagesBlob', 
 $('check').addEventListener('click', () => check());
 window.addEventListener('hashchange', () => openFragment().catch(reportError));
 
+document.documentElement.dataset.runs = '0';
 openFragment().catch(reportError);
 document.documentElement.dataset.ready = 'true';

@@ -40,7 +40,11 @@ export function renderStack(root, state) {
   if (count === 0) below.textContent = 'Sklad je prazen.';
   else if (shownFrom > 0) below.textContent = `… in še ${shownFrom} ${itemsWord(shownFrom)} spodaj`;
   else below.textContent = 'dno sklada';
-  root.replaceChildren(list, below);
+  const head = document.createElement('p');
+  head.className = 'stack-count';
+  head.textContent = `${count} ${itemsWord(count)} · vrh zgoraj`;
+  head.setAttribute('aria-hidden', 'true');
+  root.replaceChildren(head, list, below);
 }
 
 // Slovenian plural of "element" after a count.
