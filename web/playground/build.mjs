@@ -25,13 +25,14 @@ const enginePlugin = {
   },
 };
 
-async function bundle(entry, plugins) {
+async function bundle(entry, format, plugins, define = {}) {
   const result = await esbuild.build({
     entryPoints: [resolve(here, entry)],
     bundle: true,
-    format: 'iife',
+    format,
+    define,
     platform: 'browser',
-    target: 'es2020',
+    target: 'es2022',
     minify: true,
     legalComments: 'eof',
     write: false,
@@ -43,6 +44,16 @@ async function bundle(entry, plugins) {
   return result.outputFiles[0].text;
 }
 
+// The worker's script. A page opened from file:// may start a classic worker from a Blob URL but
+// not a module worker, and the engine module waits at its top level (for Node's modules, when it
+// runs under Node.js): so the module bundle becomes the body of one async function, a classic
+// script. import.meta has no meaning there; the engine needs it only under Node.js.
+async function workerScript() {
+  const code = await bundle('src/worker.js', 'esm', [enginePlugin], { 'import.meta.url': 'undefined' });
+  if (/^\s*(import|export)\s+[\w{*]/m.test(code)) throw new Error('the worker bundle still imports or exports');
+  return `(async () => {\n"use strict";\n${code}\n})();\n`;
+}
+
 // Text that may stand inside a script element of the page.
 function scriptSafe(code) {
   return code.replace(/<\/(script)/gi, '<\\/$1').replace(/<!--/g, '<\\!--');
@@ -51,8 +62,8 @@ function scriptSafe(code) {
 const [template, css, worker, page] = await Promise.all([
   readFile(resolve(here, 'index.html'), 'utf8'),
   readFile(resolve(here, 'style.css'), 'utf8'),
-  bundle('src/worker.js', [enginePlugin]),
-  bundle('src/main.js', []),
+  workerScript(),
+  bundle('src/main.js', 'iife', []),
 ]);
 
 const html = template

@@ -23,7 +23,13 @@ konec:
 `;
 
 const $ = (id) => document.getElementById(id);
-const client = new EngineClient($('worker-code').textContent);
+const client = new EngineClient($('worker-code').textContent, () => {
+  // The worker's session is gone with it.
+  run = null;
+  wanted = null;
+  enableStepping(false);
+  setStatus('Pogon je bil znova zagnan; za novo sled program poženi znova.', 'failed');
+});
 
 // The run shown: null before the first run.
 let run = null;  // {id, total, reason, instructions, addressesByLine, state}

@@ -1,10 +1,12 @@
 // The stack as a picture: a column of cells, the top at the top, marks drawn as marks, the cells
-// that the last step may have changed highlighted; a deep stack shows its top part and how many
-// items lie below it.
+// that the last step may have changed highlighted (none at step 0); a deep stack shows its top
+// part and how many items lie below it.
 const kShown = 64;  // cells drawn at most
 
 export function renderStack(root, state) {
-  const { count, topFrom, top, marks, changedFrom } = state;
+  const { count, topFrom, top, marks } = state;
+  // Nothing has changed before the first step.
+  const changedFrom = state.step === 0 ? count : state.changedFrom;
   const shownFrom = Math.max(topFrom, count - kShown);
   const frag = document.createDocumentFragment();
   for (let i = count - 1; i >= shownFrom; i--) {
