@@ -2,8 +2,11 @@
 // and are kept in a bounded cache; the message of a run that failed or hit the step limit is
 // shown in its own row just below the last line.
 const kRowHeight = 20;  // px; each row is one line of text
-const kChunk = 32;  // lines fetched at a time
-const kOverscan = 8;  // rows rendered beyond the view on each side
+const kChunk = 16;  // lines fetched at a time
+const kOverscan = 4;  // rows rendered beyond the view on each side
+// A long line is set as segments that the browser lays out only when they scroll into view: a
+// line of a 20000-item stack is 120000 characters wide.
+const kSegment = 16000;
 const kCacheChars = 48 * 1024 * 1024;  // characters kept in the line cache
 
 export class TraceTable {
@@ -148,7 +151,7 @@ export class TraceTable {
       }
       if (text !== undefined && el.dataset.testid !== 'trace-row') {
         el.dataset.testid = 'trace-row';
-        el.firstChild.textContent = text;
+        setLineText(el.firstChild, text);
       }
       const isCurrent = i === this.current;
       el.classList.toggle('current', isCurrent);
@@ -177,4 +180,21 @@ export class TraceTable {
       this.messageRow = el;
     }
   }
+}
+
+function setLineText(cell, text) {
+  if (text.length <= kSegment) {
+    cell.textContent = text;
+    return;
+  }
+  const parts = [];
+  for (let i = 0; i < text.length; i += kSegment) {
+    const seg = document.createElement('span');
+    seg.className = 'seg';
+    const part = text.slice(i, i + kSegment);
+    seg.style.containIntrinsicSize = `${part.length}ch ${kRowHeight}px`;
+    seg.textContent = part;
+    parts.push(seg);
+  }
+  cell.replaceChildren(...parts);
 }
