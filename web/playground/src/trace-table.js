@@ -58,12 +58,15 @@ export class TraceTable {
     this.schedule();
   }
 
-  // Marks line `index` (-1: none) as the current one and scrolls it into view.
+  // Marks line `index` as the current one and scrolls it into view; -1 (the state before the first
+  // step) marks none and scrolls to the top.
   setCurrent(index) {
     const old = this.rows.get(this.current);
     if (old) old.classList.remove('current'), old.removeAttribute('aria-current');
     this.current = index;
-    if (index >= 0) {
+    if (index < 0) {
+      this.root.scrollTop = 0;
+    } else {
       // The sticky header covers one row height at the top of the view.
       const top = index * kRowHeight;
       const bottom = top + 2 * kRowHeight;

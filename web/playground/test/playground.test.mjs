@@ -121,8 +121,8 @@ describe('a run', () => {
     const source = decode1250(program).split('\n')[nextLine - 1];
     assert.ok(source.includes(inst), `line ${nextLine} "${source}" holds ${inst}`);
     // A click on a row goes to the state after that line.
-    await page.click('[data-testid="trace-row"][aria-rowindex="4"]');
-    await expectStep(4);
+    await page.click('[data-testid="trace-row"][aria-rowindex="12"]');
+    await expectStep(12);
     await page.close();
   });
 

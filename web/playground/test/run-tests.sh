@@ -15,6 +15,7 @@ chromium="${CHROMIUM:-$(command -v chromium || true)}"
 command -v emcc >/dev/null || missing+=("emscripten (apt-get install emscripten)")
 [[ -d "$root/web/node_modules/playwright-core" && -d "$root/web/node_modules/esbuild" ]] ||
   missing+=("the npm packages (cd web && npm ci)")
+[[ -x "$root/web/build.sh" ]] || missing+=("the engine's build, web/build.sh")
 if ((${#missing[@]} > 0)); then
   if [[ "${SKLADAR_REQUIRE_WEB:-}" == 1 ]]; then
     echo "FAILED: the browser tests need: ${missing[*]}"
