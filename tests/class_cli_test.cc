@@ -32,8 +32,9 @@ struct Outcome {
   int status = -1;
 };
 
-// Runs skladar-grade with `args` in the fixture folder.
-Outcome RunGrader(const std::vector<std::string>& args) {
+// Runs skladar-grade with `args` in the fixture folder, its standard output into `stdoutTo` when
+// given.
+Outcome RunGrader(const std::vector<std::string>& args, const char* stdoutTo = nullptr) {
   Outcome o;
   std::string tmp = (fs::temp_directory_path() / "skladar-class-cli-XXXXXX").string();
   if (mkdtemp(tmp.data()) == nullptr) {
@@ -44,7 +45,8 @@ Outcome RunGrader(const std::vector<std::string>& args) {
   pid_t pid = fork();
   if (pid == 0) {
     int in = open("/dev/null", O_RDONLY);
-    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int out = stdoutTo != nullptr ? open(stdoutTo, O_WRONLY)
+                                  : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
         chdir(kClass.c_str()) != 0) {
@@ -235,6 +237,15 @@ TEST(ClassCommand, FaultsOfTheGraderAndOfTheCommandLine) {
     EXPECT_EQ(o.status, c.status) << c.what;
     EXPECT_EQ(o.out, "") << c.what;
     EXPECT_EQ(o.err, c.err) << c.what;
+  }
+}
+
+TEST(ClassCommand, ResultsThatCannotBeWrittenAreTheGradersFault) {
+  for (const char* format : {"text", "csv", "json", "jsonl", "gradescope"}) {
+    Outcome o =
+        RunGrader({"--exercise", "reverse", "--format", format, "correct.txt"}, "/dev/full");
+    EXPECT_EQ(o.status, 3) << format;
+    EXPECT_EQ(o.err, "Napaka pri pisanju izida: No space left on device\n") << format;
   }
 }
 
