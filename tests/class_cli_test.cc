@@ -167,12 +167,26 @@ TEST(ClassCommand, ReportsInWindows1250OrUtf8) {
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.err, "");
     for (const std::string& s : kClassOf6) {
-      ExpectGolden((utf8 ? "reports-utf8/" : "reports/") + s + ".report.txt",
+      // Windows-1250 files end in .cp1250, so that checks of UTF-8 can leave them out.
+      ExpectGolden(utf8 ? "reports-utf8/" + s + ".report.txt" : "reports/" + s + ".report.cp1250",
                    Slurp(reports + "/" + s + ".report.txt"));
     }
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
+}
+
+// The built-in exercise's title and the verdicts hold letters of Windows-1250.
+TEST(ClassCommand, ReportOfTheBuiltInExercise) {
+  std::string dir = (fs::temp_directory_path() / "skladar-reports-XXXXXX").string();
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  Outcome o =
+      RunGrader({"--exercise", "reverse", "--reports", dir, "--format", "csv", "almost.txt"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.err, "");
+  ExpectGolden("reports/reverse-almost.txt.report.cp1250", Slurp(dir + "/almost.txt.report.txt"));
+  std::error_code ec;
+  fs::remove_all(dir, ec);
 }
 
 TEST(ClassCommand, FaultsOfTheGraderAndOfTheCommandLine) {
