@@ -1,8 +1,11 @@
 #include "app/stack_words.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
+#include "machine/limits.h"
 #include "text/ascii.h"
 
 namespace skladar {

@@ -4,7 +4,8 @@
 
 #include <cstdio>
 
-#include "machine/machine.h"
+#include "machine/item.h"
+#include "machine/stack.h"
 
 namespace skladar {
 

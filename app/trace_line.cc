@@ -1,5 +1,6 @@
 #include "app/trace_line.h"
 
+#include <cstddef>
 #include <cstdio>
 
 namespace skladar {

@@ -1,11 +1,14 @@
-// One line of the trace, formatted from scratch.
+// One line of the trace, formatted from scratch. TraceLine is the reference formatting: the fast
+// trace writer (trace_writer.h) must write exactly what it gives, and the writer's unit test, its
+// fuzz target and its benchmark check and measure the writer against it.
 #ifndef SKLADAR_APP_TRACE_LINE_H_
 #define SKLADAR_APP_TRACE_LINE_H_
 
 #include <cstdint>
 #include <string>
 
-#include "machine/machine.h"
+#include "machine/stack.h"
+#include "text/program.h"
 
 namespace skladar {
 

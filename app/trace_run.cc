@@ -1,8 +1,18 @@
 #include "app/trace_run.h"
 
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <system_error>
+
 #include "app/stack_words.h"
 #include "app/trace_writer.h"
-#include "machine/machine.h"
+#include "machine/executor.h"
+#include "machine/run.h"
+#include "machine/stack.h"
+#include "text/file.h"
+#include "text/message_buffer.h"
 #include "text/program.h"
 
 namespace skladar {
@@ -31,6 +41,15 @@ bool LoadStackFile(const char* name, TStack& stack, std::FILE* err) {
   return read;
 }
 
+// Writes out the trace so far and then the messages that the run has printed to `held`, so that
+// where both streams meet, a message follows the lines that led to it.
+void ShowMessages(TTraceWriter& writer, TMessageBuffer& held, std::FILE* err) {
+  std::string text = held.Text();
+  writer.WriteOut();
+  std::fwrite(text.data(), 1, text.size(), err);
+  std::fflush(err);
+}
+
 }  // namespace
 
 bool RunTrace(int argc, char* const* argv, std::FILE* out, std::FILE* err) {
@@ -44,17 +63,27 @@ bool RunTrace(int argc, char* const* argv, std::FILE* out, std::FILE* err) {
     return false;
   }
 
+  // The messages of the run itself are held back until the trace lines before them are out.
+  TMessageBuffer held;
   TExecutor ex;
-  ex.Init(&prog, StackCapacity(static_cast<size_t>(initialStack.Count())), err);
-  ex.stack = initialStack;
+  ex.Start(&prog, initialStack, held.get());
 
   TTraceWriter writer(prog, out);
   writer.Start(ex.stack);
-  TRunEnd end = RunProgram(ex, [&](int32_t steps, int32_t pc, bool) {
+  TRunEnd end = RunProgram(ex, [&](int32_t steps, int32_t pc, bool ok) {
+    // A failing step's message stands between the lines before it and its own line.
+    if (!ok) ShowMessages(writer, held, err);
     writer.Line(steps, pc, ex.stack, ex.firstChanged);
+    return !writer.Failed();
   });
-  writer.Flush();
-  return end != TRunEnd::kStepLimit;
+  if (end == TRunEnd::kStepLimit) ShowMessages(writer, held, err);
+  // A reader that has gone away (a closed pipe) needs no message: with SIGPIPE ignored, the run
+  // just stops.
+  if (!writer.WriteOut() && writer.Error() != EPIPE) {
+    std::fprintf(err, "Napaka pri pisanju sledi: %s\n",
+                 std::generic_category().message(writer.Error()).c_str());
+  }
+  return end != TRunEnd::kStepLimit && !writer.Failed();
 }
 
 }  // namespace skladar

@@ -1,10 +1,15 @@
 #include "app/trace_writer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "app/trace_line.h"
+#include "machine/item.h"
 
 namespace skladar {
 
@@ -90,8 +95,20 @@ void TTraceWriter::Append(const char* data, size_t size) {
 }
 
 void TTraceWriter::Flush() {
-  if (used > 0) std::fwrite(buffer.data(), 1, used, out);
+  if (used > 0 && error == 0) {
+    errno = 0;
+    if (std::fwrite(buffer.data(), 1, used, out) != used) error = errno != 0 ? errno : EIO;
+  }
   used = 0;
+}
+
+bool TTraceWriter::WriteOut() {
+  Flush();
+  if (error == 0) {
+    errno = 0;
+    if (std::fflush(out) != 0 || std::ferror(out) != 0) error = errno != 0 ? errno : EIO;
+  }
+  return error == 0;
 }
 
 }  // namespace skladar

@@ -2,12 +2,14 @@
 #ifndef SKLADAR_APP_TRACE_WRITER_H_
 #define SKLADAR_APP_TRACE_WRITER_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "machine/machine.h"
+#include "machine/stack.h"
+#include "text/program.h"
 
 namespace skladar {
 
@@ -32,6 +34,15 @@ class TTraceWriter {
   // Writes out what is buffered.
   void Flush();
 
+  // Writes out what is buffered and flushes `out`, so that whatever is written next to a shared
+  // destination follows the lines so far. Returns false when writing the trace has failed.
+  bool WriteOut();
+
+  // Whether writing the trace has failed, now or earlier; lines after a failure are dropped.
+  bool Failed() const { return error != 0; }
+  // The system's error number of the write that failed, or 0.
+  int Error() const { return error; }
+
  private:
   void Append(const char* data, size_t size);
   void Append(const std::string& text) { Append(text.data(), text.size()); }
@@ -42,6 +53,7 @@ class TTraceWriter {
   std::vector<size_t> itemEnds;      // the end of item i in stackText
   std::vector<char> buffer;
   size_t used = 0;
+  int error = 0;
 };
 
 }  // namespace skladar

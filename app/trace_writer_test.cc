@@ -4,14 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/trace_line.h"
+#include "machine/executor.h"
+#include "machine/item.h"
+#include "machine/run.h"
+#include "machine/stack.h"
 #include "testing/temp_file.h"
+#include "text/instruction.h"
+#include "text/program.h"
 
 namespace skladar {
 namespace {
@@ -24,8 +30,7 @@ TEST(TraceLine, ShowsTheStepOfALoadedProgram) {
   initial[0] = TStackItem::Number(3);
   initial.SetCount(1);
   TExecutor ex;
-  ex.Init(&prog, 10001, stderr);
-  ex.stack = initial;
+  ex.Start(&prog, initial, stderr);
   ASSERT_TRUE(ex.Step());
   EXPECT_EQ("   0   0 loop:           push(5)                    (2) 3 5\n",
             TraceLine(prog, 0, 0, ex.stack));
@@ -98,8 +103,7 @@ std::string TraceOf(const TProgram& prog, const TStack& initial, std::string& ex
   TempFile out;
   TempFile err;
   TExecutor ex;
-  ex.Init(&prog, initial.MaxSize(), err.get());
-  ex.stack = initial;
+  ex.Start(&prog, initial, err.get(), initial.MaxSize() - initial.Count());
   expected.clear();
   {
     TTraceWriter writer(prog, out.get());

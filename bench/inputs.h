@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/machine.h"
+#include "machine/item.h"
 #include "text/program.h"
 
 namespace skladar::bench {

@@ -1,10 +1,18 @@
 // Loading a program, reading a stack description file, and the silent run of the grading loop.
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "bench/alloc_count.h"
 #include "bench/bench.h"
 #include "bench/inputs.h"
+#include "machine/executor.h"
+#include "machine/item.h"
+#include "machine/limits.h"
+#include "machine/run.h"
+#include "machine/stack.h"
+#include "text/program.h"
 
 namespace skladar::bench {
 
@@ -45,7 +53,7 @@ void StackReadFrom(benchmark::State& state, int32_t count) {
   TimePer(state, "per_item", count);
 }
 
-// The grading run's loop, as Grade runs it: Init, the test stack assigned, then RunProgram without
+// The grading run's loop, as Grade runs it: Start on the test stack, then RunProgram without
 // a trace until the step limit, nearly every step a roll of `block` items.
 void SilentRolls(benchmark::State& state, int32_t block) {
   TProgram prog;
@@ -61,8 +69,7 @@ void SilentRolls(benchmark::State& state, int32_t block) {
   uint64_t stepAllocations = 0;
   for (auto _ : state) {
     TExecutor ex;
-    ex.Init(&prog, StackCapacity(static_cast<size_t>(initialStack.Count())), rept);
-    ex.stack = initialStack;
+    ex.Start(&prog, initialStack, rept);
     uint64_t before = Allocations();
     ok &= RunProgram(ex, [](int32_t, int32_t, bool) {}) == TRunEnd::kStepLimit;
     stepAllocations += Allocations() - before;

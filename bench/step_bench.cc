@@ -1,12 +1,19 @@
 // TExecutor::Step per instruction kind. Each case runs one instruction over and over on the same
 // stack: after every step the loop puts back the stack's count, the few top items the step
 // overwrote, and the address. The "restore only" case times that bookkeeping alone.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "bench/alloc_count.h"
 #include "bench/bench.h"
 #include "bench/inputs.h"
+#include "machine/executor.h"
+#include "machine/item.h"
+#include "machine/stack.h"
+#include "text/program.h"
 
 namespace skladar::bench {
 
@@ -76,11 +83,12 @@ void Steps(benchmark::State& state, const TStepCase& c) {
 
   std::FILE* err = std::fopen("/dev/null", "w");
   if (err == nullptr) return Broken(state, "cannot open /dev/null");
-  TExecutor ex;
   int32_t n = static_cast<int32_t>(items.size());
-  ex.Init(&prog, StackCapacity(items.size()), err);
-  for (int32_t i = 0; i < n; ++i) ex.stack[i] = items[static_cast<size_t>(i)];
-  ex.stack.SetCount(n);
+  TStack initial(n);
+  std::copy(items.begin(), items.end(), initial.Items());
+  initial.SetCount(n);
+  TExecutor ex;
+  ex.Start(&prog, initial, err);
 
   TStackItem* stackItems = ex.stack.Items();
   const TStackItem* saved = items.data() + (n - c.restore);

@@ -1,12 +1,18 @@
 // Formatting trace lines: the incremental writer against formatting every line from scratch.
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/trace_line.h"
 #include "app/trace_writer.h"
 #include "bench/alloc_count.h"
 #include "bench/bench.h"
 #include "bench/inputs.h"
+#include "machine/item.h"
+#include "machine/limits.h"
+#include "machine/stack.h"
+#include "text/program.h"
 
 namespace skladar::bench {
 

@@ -14,7 +14,10 @@
 
 #include "fuzz/fuzz_util.h"
 #include "grading/grade.h"
-#include "machine/machine.h"
+#include "machine/executor.h"
+#include "machine/item.h"
+#include "machine/run.h"
+#include "machine/stack.h"
 #include "text/program.h"
 
 namespace skladar::fuzz {
@@ -126,8 +129,7 @@ TVerdict Judge(std::string_view test, std::string_view submission, const char* i
     if (!prog.Load(in.get(), messages.get())) return {0, messages.Text()};
   }
   TExecutor ex;
-  ex.Init(&prog, StackCapacity(static_cast<size_t>(c)), messages.get());
-  ex.stack = initial;
+  ex.Start(&prog, initial, messages.get());
   if (RunProgram(ex, [](int32_t, int32_t, bool) {}) != TRunEnd::kEnded) {
     return {0, messages.Text()};
   }

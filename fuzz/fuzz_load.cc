@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "fuzz/fuzz_util.h"
+#include "text/ascii.h"
+#include "text/instruction.h"
 #include "text/program.h"
+#include "text/tokenizer.h"
 
 namespace skladar::fuzz {
 namespace {

@@ -16,7 +16,12 @@
 #include "app/trace_line.h"
 #include "app/trace_writer.h"
 #include "fuzz/fuzz_util.h"
-#include "machine/machine.h"
+#include "machine/executor.h"
+#include "machine/item.h"
+#include "machine/limits.h"
+#include "machine/run.h"
+#include "machine/stack.h"
+#include "text/instruction.h"
 #include "text/program.h"
 
 namespace skladar::fuzz {
@@ -107,8 +112,7 @@ struct TRunResult {
 TRunResult TraceRun(const TProgram& prog, const TStack& initial, TExecutor& ex) {
   TTempStream err;
   TTempStream out;
-  ex.Init(&prog, StackCapacity(static_cast<size_t>(initial.Count())), err.get());
-  ex.stack = initial;
+  ex.Start(&prog, initial, err.get());
 
   TTraceWriter writer(prog, out.get());
   writer.Start(ex.stack);
@@ -140,11 +144,10 @@ TRunResult TraceRun(const TProgram& prog, const TStack& initial, TExecutor& ex) 
 // state before it. `failAt` is the step count at which the first run failed, or -1.
 TRunResult CheckedRun(const TProgram& prog, const TStack& initial, TExecutor& ex, int32_t failAt) {
   TTempStream err;
-  ex.Init(&prog, StackCapacity(static_cast<size_t>(initial.Count())), err.get());
-  ex.stack = initial;
+  ex.Start(&prog, initial, err.get());
   const int32_t size = static_cast<int32_t>(prog.code.size());
   const int32_t maxSize = ex.stack.MaxSize();
-  FUZZ_CHECK(ex.scratch.MaxSize() == maxSize, "scratch %d, stack %d", ex.scratch.MaxSize(),
+  FUZZ_CHECK(ex.Scratch().MaxSize() == maxSize, "scratch %d, stack %d", ex.Scratch().MaxSize(),
              maxSize);
   std::vector<TStackItem> before;
   while (true) {
@@ -162,8 +165,8 @@ TRunResult CheckedRun(const TProgram& prog, const TStack& initial, TExecutor& ex
 
     bool ok = ex.Step();
     const int32_t count = ex.stack.Count();
-    FUZZ_CHECK(ex.stack.MaxSize() == maxSize && ex.scratch.MaxSize() == maxSize,
-               "capacity %d/%d after %s, was %d", ex.stack.MaxSize(), ex.scratch.MaxSize(),
+    FUZZ_CHECK(ex.stack.MaxSize() == maxSize && ex.Scratch().MaxSize() == maxSize,
+               "capacity %d/%d after %s, was %d", ex.stack.MaxSize(), ex.Scratch().MaxSize(),
                inst.ToString().c_str(), maxSize);
     FUZZ_CHECK(0 <= count && count <= maxSize, "count %d of %d after %s", count, maxSize,
                inst.ToString().c_str());

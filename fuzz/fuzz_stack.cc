@@ -7,7 +7,10 @@
 #include <string_view>
 
 #include "fuzz/fuzz_util.h"
-#include "machine/machine.h"
+#include "machine/item.h"
+#include "machine/limits.h"
+#include "machine/stack.h"
+#include "text/ascii.h"
 
 namespace skladar::fuzz {
 namespace {

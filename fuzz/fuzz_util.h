@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "machine/machine.h"
+#include "machine/stack.h"
 
 namespace skladar::fuzz {
 

@@ -440,4 +440,35 @@ TEST(GradeReport, CannotBeWritten) {
   }
 }
 
+// A report that is the test stack or the submission, by any name, stops the grading before it
+// opens, creates or writes anything: the file keeps its bytes.
+TEST(GradeReport, SameFileAsAnInput) {
+  struct Row {
+    const char* report;
+    const char* kept;  // the input that the report names
+  };
+  const Row rows[] = {
+      {kInput, kInput},     {"./vhod.txt", kInput}, {"link.txt", kInput},
+      {"hard.txt", kInput}, {kProgram, kProgram},   {"sub/../program.txt", kProgram},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.report);
+    TempDir dir;
+    WriteFile(kInput, "5 0");
+    WriteFile(kProgram, "pop");
+    ASSERT_EQ(0, mkdir("sub", 0700));
+    ASSERT_EQ(0, symlink(kInput, "link.txt"));
+    ASSERT_EQ(0, link(kInput, "hard.txt"));
+    DirWatch watch(dir.Path());
+    int fdsBefore = OpenFdCount();
+    int32_t score = 99;
+    EXPECT_FALSE(Grade(kInput, kProgram, row.report, 0, &score));
+    EXPECT_EQ(fdsBefore, OpenFdCount());
+    EXPECT_EQ(0, score);
+    EXPECT_EQ(std::vector<std::string>(), watch.Touched());
+    EXPECT_EQ("5 0", ReadFile(kInput));
+    EXPECT_EQ("pop", ReadFile(kProgram));
+  }
+}
+
 }  // namespace

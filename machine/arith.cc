@@ -2,6 +2,8 @@
 #include <cstdint>
 
 #include "machine/executor.h"
+#include "machine/item.h"
+#include "text/check.h"
 
 namespace skladar {
 
@@ -59,9 +61,7 @@ bool TExecutor::Binary(const TInstruction& inst) {
   }
   stack[n - 2] = TStackItem::Number(r);
   stack.SetCount(n - 1);
-  firstChanged = n - 2;
-  ++pc;
-  return true;
+  return Succeed(n - 2);
 }
 
 }  // namespace skladar

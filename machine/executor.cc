@@ -1,6 +1,23 @@
 #include "machine/executor.h"
 
+#include <algorithm>
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "text/check.h"
+
 namespace skladar {
+
+void TExecutor::Start(const TProgram* prog, const TStack& initial, std::FILE* err,
+                      int32_t headroom) {
+  const int32_t count = initial.Count();
+  Init(prog, StackCapacity(static_cast<size_t>(count), headroom), err);
+  // The second step: the items copied in, the capacity kept.
+  std::copy(initial.Items(), initial.Items() + count, stack.Items());
+  stack.SetCount(count);
+}
 
 void TExecutor::Init(const TProgram* prog, int32_t capacity, std::FILE* err) {
   this->prog = prog;
@@ -13,9 +30,34 @@ void TExecutor::Init(const TProgram* prog, int32_t capacity, std::FILE* err) {
   firstChanged = 0;
 }
 
-bool TExecutor::Fail(const char* format, int32_t line) {
-  std::fprintf(err, format, line);
+bool TExecutor::Fail(const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  std::vfprintf(err, format, args);
+  va_end(args);
   firstChanged = stack.Count();
+  return false;
+}
+
+bool TExecutor::FailCheck(TCheck check, const TInstruction& inst) {
+  const char* name = OpInfo(inst.opcode)->display;
+  switch (check) {
+    case kOneItem:
+      return Fail("Vrstica %d: ukaz %s zahteva na skladu vsaj en element.\n", inst.line, name);
+    case kTwoItems:
+      return Fail("Vrstica %d: ukaz %s zahteva na skladu vsaj dva elementa.\n", inst.line, name);
+    case kRoom:
+      return Fail("Vrstica %d: sklad je prepoln, da bi lahko izvedel ukaz %s.\n", inst.line, name);
+    case kNumberOnTop:
+      return Fail("Vrstica %d: ukaz %s zahteva na vrhu sklada \x9Atevilo, ne zna\xE8ke.\n",
+                  inst.line, name);
+    case kArgument:
+      return Fail("Vrstica %d: neveljaven argument pri ukazu %s.\n", inst.line, name);
+    case kMark:
+      return Fail("Vrstica %d: ne morem izvesti ukaza %s, ker na skladu ni nobene zna\xE8ke.\n",
+                  inst.line, name);
+  }
+  SKLADAR_CHECK(false);
   return false;
 }
 

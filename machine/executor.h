@@ -2,10 +2,13 @@
 #ifndef SKLADAR_MACHINE_EXECUTOR_H_
 #define SKLADAR_MACHINE_EXECUTOR_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
+#include "machine/limits.h"
 #include "machine/stack.h"
+#include "text/instruction.h"
 #include "text/program.h"
 
 namespace skladar {
@@ -18,9 +21,12 @@ class TExecutor {
   TExecutor(const TExecutor&) = delete;
   TExecutor& operator=(const TExecutor&) = delete;
 
-  // Starts a run of `prog` at address 0 with no steps counted, both stacks empty with room for
-  // `capacity` items, and execution messages going to `err`.
-  void Init(const TProgram* prog, int32_t capacity, std::FILE* err);
+  // Starts a run of `prog` at address 0 with no steps counted, on a working stack that holds the
+  // items of `initial` with room for `headroom` more, and with execution messages going to `err`.
+  // The scratch stack gets the same capacity. Every run starts here; tests give a smaller
+  // headroom to reach a full stack.
+  void Start(const TProgram* prog, const TStack& initial, std::FILE* err,
+             int32_t headroom = kStackHeadroom);
 
   // Executes the instruction at `pc`. Returns false without a message when `pc` lies past the end
   // of the program, and false after one message to `err` when the instruction cannot be executed;
@@ -34,25 +40,69 @@ class TExecutor {
     return true;
   }
 
-  // Whether there is no instruction at `pc`: before Init, or at or past the end of the program.
+  // Whether there is no instruction at `pc`: before Start, or at or past the end of the program.
   bool AtEnd() const {
     return prog == nullptr || pc < 0 || static_cast<size_t>(pc) >= prog->code.size();
   }
 
   std::FILE* Err() const { return err; }
-  const TProgram* Prog() const { return prog; }
+  // The work space of roll, as large as the working stack; callers only look at it.
+  const TStack& Scratch() const { return scratch; }
 
   int32_t pc = -1;        // the address of the next instruction
   int32_t steps = 0;      // the instructions executed successfully
   bool markUsed = false;  // a mark instruction has been executed
   TStack stack;           // the working stack
-  TStack scratch;         // work space for roll, as large as the working stack
-  // The lowest stack index that the last successful instruction may have changed; the items below
-  // it are as they were. Equals the count after a step that only shrank the stack or failed.
+  // What the last Execute changed, for a trace writer that keeps the text of the stack between
+  // lines: the items below this index are those that stood there before it, so only the items
+  // from min(firstChanged, count) up need formatting again. Start sets 0, an instruction that only
+  // shrank the stack sets the new count, and a failed one sets the count, which it left as it was.
+  // Every handler sets it through Succeed or Fail, nowhere else.
   int32_t firstChanged = 0;
 
  private:
-  bool Fail(const char* format, int32_t line);
+  // The first step of Start: address 0, no steps counted, both stacks empty with room for
+  // `capacity` items.
+  void Init(const TProgram* prog, int32_t capacity, std::FILE* err);
+
+  // Ends an instruction that succeeded and may have changed the items from index `changedFrom`
+  // up: records that in firstChanged and goes on at `next`, the following address unless given.
+  // Returns true.
+  bool Succeed(int32_t changedFrom) { return Succeed(changedFrom, pc + 1); }
+  bool Succeed(int32_t changedFrom, int32_t next) {
+    firstChanged = changedFrom;
+    pc = next;
+    return true;
+  }
+  // Ends an instruction that cannot be executed: prints the message that `format` makes of the
+  // arguments (the line of the instruction) to `err`, records that nothing changed and returns
+  // false. The compiler checks the arguments against the format.
+  bool Fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+  // The checks that several instructions make, each true when it holds; otherwise the instruction
+  // fails with the message of the check, which names it by its display text. At least `needed`
+  // items (1 or 2):
+  bool HasItems(const TInstruction& inst, int32_t needed) {
+    return stack.Count() >= needed || FailCheck(needed == 1 ? kOneItem : kTwoItems, inst);
+  }
+  // Room for one more item:
+  bool HasRoom(const TInstruction& inst) {
+    return stack.Count() < stack.MaxSize() || FailCheck(kRoom, inst);
+  }
+  // A number, not a mark, on top of a stack that is not empty:
+  bool NumberOnTop(const TInstruction& inst) {
+    return !stack[stack.Count() - 1].isMark || FailCheck(kNumberOnTop, inst);
+  }
+  // An argument `value` from 0 to `max`:
+  bool ArgumentIn(const TInstruction& inst, int32_t value, int32_t max) {
+    return (0 <= value && value <= max) || FailCheck(kArgument, inst);
+  }
+  // A mark on the stack; `mark` becomes the index of the topmost one:
+  bool FindMark(const TInstruction& inst, int32_t& mark);
+
+  enum TCheck { kOneItem, kTwoItems, kRoom, kNumberOnTop, kArgument, kMark };
+  // Fails `inst` with the message of `check`.
+  bool FailCheck(TCheck check, const TInstruction& inst);
 
   bool Exch(const TInstruction& inst);
   bool Dup(const TInstruction& inst);
@@ -66,11 +116,10 @@ class TExecutor {
   bool Mark(const TInstruction& inst);
   bool CountToMark(const TInstruction& inst);
   bool ClearToMark(const TInstruction& inst);
-  // The index of the topmost mark, or -1.
-  int32_t TopMark() const;
 
   const TProgram* prog = nullptr;
   std::FILE* err = nullptr;
+  TStack scratch;  // work space for roll, as large as the working stack
 };
 
 }  // namespace skladar

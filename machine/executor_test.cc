@@ -9,7 +9,6 @@
 #include <iterator>
 #include <random>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -49,8 +48,8 @@ std::vector<TStackItem> ParseItems(const std::string& text) {
   return items;
 }
 
-// An executor set up the way the drivers do it: Init with `capacity`, then the initial stack
-// (of the same capacity) assigned to the working stack.
+// An executor started the way the drivers start it, on `items` with room for `capacity` items in
+// all.
 struct Machine {
   TProgram prog;
   TExecutor ex;
@@ -58,11 +57,11 @@ struct Machine {
 
   Machine(std::vector<TInstruction> code, const std::vector<TStackItem>& items, int32_t capacity) {
     prog.code = std::move(code);
-    ex.Init(&prog, capacity, err.get());
-    TStack initial(capacity);
-    for (size_t i = 0; i < items.size(); ++i) initial[static_cast<int32_t>(i)] = items[i];
-    initial.SetCount(static_cast<int32_t>(items.size()));
-    ex.stack = initial;
+    const int32_t count = static_cast<int32_t>(items.size());
+    TStack initial(count);
+    for (int32_t i = 0; i < count; ++i) initial[i] = items[static_cast<size_t>(i)];
+    initial.SetCount(count);
+    ex.Start(&prog, initial, err.get(), capacity - count);
   }
 };
 
@@ -299,7 +298,7 @@ TEST(Executor, EveryInstruction) {
     SCOPED_TRACE(m.prog.code[0].ToString() + " on \"" + row.before + "\" with capacity " +
                  std::to_string(capacity));
     const std::string stackBefore = Snapshot(m.ex.stack);
-    const std::string scratchBefore = Snapshot(m.ex.scratch);
+    const std::string scratchBefore = Snapshot(m.ex.Scratch());
     bool ok = std::string(row.message).empty();
 
     EXPECT_EQ(ok, m.ex.Step());
@@ -312,7 +311,7 @@ TEST(Executor, EveryInstruction) {
       EXPECT_EQ(1, m.ex.steps);
     } else {
       EXPECT_EQ(stackBefore, Snapshot(m.ex.stack));
-      EXPECT_EQ(scratchBefore, Snapshot(m.ex.scratch));
+      EXPECT_EQ(scratchBefore, Snapshot(m.ex.Scratch()));
       EXPECT_EQ(0, m.ex.pc);
       EXPECT_EQ(0, m.ex.steps);
     }
@@ -415,7 +414,7 @@ TEST(Executor, MarkUsedIsSetOnlyByASuccessfulMark) {
   EXPECT_EQ("", Show(m.ex.stack));
   EXPECT_TRUE(m.ex.markUsed);
   EXPECT_EQ("Vrstica 7: sklad je prepoln, da bi lahko izvedel ukaz mark.\n", m.err.Contents());
-  m.ex.Init(&m.prog, 3, m.err.get());
+  m.ex.Start(&m.prog, TStack(), m.err.get(), 3);
   EXPECT_FALSE(m.ex.markUsed);
 }
 
@@ -426,28 +425,41 @@ TEST(Executor, CodeOutsideTheSetIsABrokenInvariant) {
   }
 }
 
+// Roll parks items in the scratch stack: a working stack put in place of the started one and
+// larger than scratch stops the run instead of writing past scratch.
+TEST(Executor, RollChecksThatScratchIsAsLargeAsTheStack) {
+  Machine m({Inst(opRoll)}, {}, 2);
+  TStack larger(20);
+  for (int32_t i = 0; i < 12; ++i) larger[i] = TStackItem::Number(i);
+  larger[12] = TStackItem::Number(12);
+  larger[13] = TStackItem::Number(5);
+  larger.SetCount(14);
+  m.ex.stack = larger;
+  EXPECT_DEATH(m.ex.Step(), "Assertion `scratch.MaxSize\\(\\) >= stack.MaxSize\\(\\)' failed");
+}
+
 TEST(Executor, StateOfANewAndAStartedExecutor) {
   TExecutor ex;
   EXPECT_EQ(-1, ex.pc);
   EXPECT_EQ(0, ex.steps);
   EXPECT_EQ(0, ex.stack.MaxSize());
-  EXPECT_EQ(0, ex.scratch.MaxSize());
+  EXPECT_EQ(0, ex.Scratch().MaxSize());
 
   TProgram prog;
   prog.code = {Inst(opPush, 1)};
-  ex.Init(&prog, 3, stderr);
+  ex.Start(&prog, TStack(), stderr, 3);
   ex.stack.SetCount(2);
   ex.pc = 1;
   ex.steps = 5;
   ex.markUsed = true;
-  ex.Init(&prog, 12, stderr);
+  ex.Start(&prog, TStack(), stderr, 12);
   EXPECT_EQ(0, ex.pc);
   EXPECT_EQ(0, ex.steps);
   EXPECT_FALSE(ex.markUsed);
   EXPECT_EQ(0, ex.stack.Count());
   EXPECT_EQ(12, ex.stack.MaxSize());
-  EXPECT_EQ(0, ex.scratch.Count());
-  EXPECT_EQ(12, ex.scratch.MaxSize());
+  EXPECT_EQ(0, ex.Scratch().Count());
+  EXPECT_EQ(12, ex.Scratch().MaxSize());
 }
 
 TEST(Executor, ExecutePastTheEndFailsQuietly) {
@@ -508,7 +520,7 @@ TEST(Executor, RandomProgramsReportTheirChangesAndFailCleanly) {
     for (int step = 0; step < 200 && m.ex.pc < size; ++step) {
       std::vector<TStackItem> before(m.ex.stack.Items(), m.ex.stack.Items() + m.ex.stack.Count());
       const std::string stackBefore = Snapshot(m.ex.stack);
-      const std::string scratchBefore = Snapshot(m.ex.scratch);
+      const std::string scratchBefore = Snapshot(m.ex.Scratch());
       const std::string messagesBefore = m.err.Contents();
       int32_t pc = m.ex.pc;
       int32_t steps = m.ex.steps;
@@ -523,7 +535,7 @@ TEST(Executor, RandomProgramsReportTheirChangesAndFailCleanly) {
       } else {
         ++failures;
         EXPECT_EQ(stackBefore, Snapshot(m.ex.stack)) << what;
-        EXPECT_EQ(scratchBefore, Snapshot(m.ex.scratch)) << what;
+        EXPECT_EQ(scratchBefore, Snapshot(m.ex.Scratch())) << what;
         EXPECT_EQ(pc, m.ex.pc) << what;
         EXPECT_EQ(steps, m.ex.steps) << what;
         EXPECT_EQ(markUsed, m.ex.markUsed) << what;

@@ -1,6 +1,7 @@
 #include "machine/stack.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace skladar {
 

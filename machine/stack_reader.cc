@@ -1,12 +1,23 @@
 // Reading a stack description: TStack::ReadFrom.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <vector>
 
+#include "machine/item.h"
 #include "machine/limits.h"
 #include "machine/stack.h"
 #include "text/ascii.h"
 #include "text/reader.h"
 
 namespace skladar {
+
+namespace {
+
+// Stack description files do not count their lines: the line that their number messages name.
+constexpr int32_t kUncountedLine = -1;
+
+}  // namespace
 
 bool TStack::ReadFrom(std::FILE* f, std::FILE* err) {
   TReader reader(f);
@@ -34,7 +45,7 @@ bool TStack::ReadFrom(TReader& reader, std::FILE* err) {
       v.push_back(TStackItem::Mark());
     } else {
       int32_t x;
-      if (!reader.ReadInt(x, err, -1, "\x9Atevila")) return false;
+      if (!reader.ReadInt(x, err, kUncountedLine, "\x9Atevila")) return false;
       v.push_back(TStackItem::Number(x));
     }
   }

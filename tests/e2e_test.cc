@@ -82,6 +82,20 @@ const char kConstantPrefix[] = "Napaka pri branju celostevilske konstante v ";
 std::vector<Case> CommandLineCases() {
   return {
       {"Usage", {}, {}, kUsage, ""},
+      {"Help", {}, {"--help"}, kUsage, ""},
+      {"Version", {}, {"--version"}, "skladar " SKLADAR_VERSION "\n", ""},
+      // Only alone are they options: a program file may have any name.
+      {"HelpWithStackWord",
+       {{"--help", "push(1)"}},
+       {"--help", "2"},
+       Tr(0, 0, "", "push(1)", "(2) 2 1"),
+       ""},
+      {"ProgramNamedLikeAnOption",
+       {{"-x", "push(1)"}},
+       {"-x"},
+       Tr(0, 0, "", "push(1)", "(1) 1"),
+       ""},
+      {"VersionIsAProgramFileWithWords", {}, {"--version", "1"}, "", ProgramOpen("--version")},
       {"OnlyProgramFile", P("push(1)"), {"p"}, Tr(0, 0, "", "push(1)", "(1) 1"), ""},
       {"AcceptedWordForms",
        P("push(0)"),

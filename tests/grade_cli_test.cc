@@ -77,11 +77,14 @@ struct RunResult {
 };
 
 // Runs `argv` (argv[0] is looked up in PATH unless it holds a slash) in the directory `cwd`, with
-// standard input from /dev/null and both output streams captured.
-RunResult RunProcess(const std::vector<std::string>& argv, const ScratchDir& cwd) {
+// standard input from /dev/null and both output streams captured; standard output goes to
+// `outPath` instead when that is given (and is then not captured).
+RunResult RunProcess(const std::vector<std::string>& argv, const ScratchDir& cwd,
+                     const std::string& outPath = "") {
   RunResult r;
-  std::string outPath = cwd / ".stdout";
+  std::string capturedOut = cwd / ".stdout";
   std::string errPath = cwd / ".stderr";
+  const std::string& stdoutPath = outPath.empty() ? capturedOut : outPath;
   pid_t pid = fork();
   if (pid < 0) {
     ADD_FAILURE() << "fork failed";
@@ -89,7 +92,7 @@ RunResult RunProcess(const std::vector<std::string>& argv, const ScratchDir& cwd
   }
   if (pid == 0) {
     int in = open("/dev/null", O_RDONLY);
-    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int out = open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
         chdir(cwd.Path().c_str()) != 0) {
@@ -107,9 +110,9 @@ RunResult RunProcess(const std::vector<std::string>& argv, const ScratchDir& cwd
     return r;
   }
   if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
-  r.out = ReadFile(outPath);
+  if (outPath.empty()) r.out = ReadFile(capturedOut);
   r.err = ReadFile(errPath);
-  unlink(outPath.c_str());
+  unlink(capturedOut.c_str());
   unlink(errPath.c_str());
   return r;
 }
@@ -121,68 +124,187 @@ const std::string kCorrectWithMark =
     "Tvoja resitev je pravilna, vendar je izvedla tudi ukaz mark (7/10 to\xE8"
     "k).\n";
 const std::string kWrong = "Vsebina sklada po koncu izvajanja programa ni prava.\n";
+const std::string kStepLimit = "Program bi se izvajal ve\xE8"
+                               " kot 10000 korakov.\n";
+const std::string kUsage = "Uporaba: skladar-grade vhod.txt program.txt porocilo.txt\n"
+                           " -> oceni program.txt na testnem skladu iz datoteke vhod.txt\n"
+                           "    in zapi\x9A"
+                           "e sporo\xE8"
+                           "ila ter oceno v datoteko porocilo.txt.\n";
+
+const std::string kInputMissing = "Ne morem odpreti vhodne datoteke \"vhod.txt\".\n";
+const std::string kProgramMissing = "Ne morem odpreti izhodne datoteke \"program.txt\".\n";
+const std::string kInputEmpty = "Vhodna datoteka (\"vhod.txt\") dolo\xE8"
+                                "a prazen sklad!\n";
+const std::string kInputMarkOnTop = "Vhodna datoteka (\"vhod.txt\") dolo\xE8"
+                                    "a sklad, ki ima na vrhu zna\xE8"
+                                    "ko namesto \x9A"
+                                    "tevila!\n";
+const std::string kInputCountTooLarge = "Vhodna datoteka (\"vhod.txt\") dolo\xE8"
+                                        "a sklad z 3 elementi in n = 3!\n";
+
+// The message for a report that names the test stack (`input` true) or the submission.
+std::string SameFile(const std::string& report, const std::string& other, bool input) {
+  return "Datoteka s poro\xE8"
+         "ilom \"" +
+         report + "\" je ista kot " + (input ? "vhodna" : "izhodna") + " datoteka \"" + other +
+         "\".\n";
+}
+
+// A file of the scratch directory and its bytes; a null `bytes` is a file that does not exist,
+// unless `linkTo` names the file that it is a symbolic link to.
+struct Entry {
+  std::string name;
+  const char* bytes;
+  const char* linkTo = nullptr;
+};
 
 struct GradeRun {
   const char* name;
-  const char* input;    // contents of vhod.txt, or null for no such file
-  const char* program;  // contents of program.txt
+  std::vector<Entry> files;  // made before the run
+  std::vector<std::string> args;
   std::string out;
+  std::string err;
   int status;
-  std::string report;
+  std::vector<Entry> after;  // what these files hold after the run
 };
 
 std::ostream& operator<<(std::ostream& os, const GradeRun& c) { return os << c.name; }
+
+const std::vector<std::string> kArgs = {"vhod.txt", "program.txt", "porocilo.txt"};
+
+// The test stack 5 0 and the submission `program`; after the run both are as they were, and the
+// report holds `report` (or does not exist, for null).
+GradeRun Run(const char* name, const char* input, const char* program, std::string out,
+             std::string err, int status, const char* report) {
+  std::vector<Entry> files = {{"program.txt", program}};
+  if (input != nullptr) files.push_back({"vhod.txt", input});
+  std::vector<Entry> after = files;
+  after.push_back({"porocilo.txt", report});
+  return {name, files, kArgs, std::move(out), std::move(err), status, after};
+}
 
 class GradeCommand : public ::testing::TestWithParam<GradeRun> {};
 
 TEST_P(GradeCommand, ScoreStatusAndReport) {
   const GradeRun& c = GetParam();
   ScratchDir dir;
-  if (c.input != nullptr) WriteFile(dir / "vhod.txt", c.input);
-  WriteFile(dir / "program.txt", c.program);
-  RunResult r = RunProcess({SKLADAR_GRADE_BIN, "vhod.txt", "program.txt", "porocilo.txt"}, dir);
+  for (const Entry& e : c.files) {
+    if (e.bytes != nullptr) WriteFile(dir / e.name, e.bytes);
+    if (e.linkTo != nullptr) {
+      ASSERT_EQ(0, symlink(e.linkTo, (dir / e.name).c_str()));
+    }
+  }
+  std::vector<std::string> argv = {SKLADAR_GRADE_BIN};
+  argv.insert(argv.end(), c.args.begin(), c.args.end());
+  RunResult r = RunProcess(argv, dir);
   EXPECT_EQ(c.out, r.out);
-  EXPECT_EQ("", r.err);
+  EXPECT_EQ(c.err, r.err);
   EXPECT_EQ(c.status, r.status);
-  EXPECT_EQ(c.report, ReadFile(dir / "porocilo.txt"));
+  for (const Entry& e : c.after) {
+    SCOPED_TRACE(e.name);
+    if (e.bytes == nullptr) {
+      EXPECT_FALSE(Exists(dir / e.name));
+    } else {
+      EXPECT_EQ(e.bytes, ReadFile(dir / e.name));
+    }
+  }
 }
 
+// Exit status 0 for a correct submission, 1 for the student's fault, 3 for the grader's.
 INSTANTIATE_TEST_SUITE_P(
     SkladarGrade, GradeCommand,
     ::testing::Values(
-        GradeRun{"Correct", "7 1 2 3 3", "pop exch push(3) push(-1) roll", "10\n", 0, kCorrect},
-        GradeRun{"CorrectWithMark", "5 0", "mark pop pop", "7\n", 0, kCorrectWithMark},
-        GradeRun{"NotCorrect", "5 0", "pop pop", "0\n", 1, kWrong},
-        GradeRun{"NotJudged", "5 0", "pop pop pop", "0\n", 1,
-                 "Vrstica 1: ukaz pop zahteva na skladu vsaj en element.\n"},
-        GradeRun{"InputMissing", nullptr, "pop", "0\n", 1,
-                 "Ne morem odpreti vhodne datoteke \"vhod.txt\".\n"}),
+        Run("Correct", "7 1 2 3 3", "pop exch push(3) push(-1) roll", "10\n", "", 0,
+            kCorrect.c_str()),
+        Run("CorrectWithMark", "5 0", "mark pop pop", "7\n", "", 0, kCorrectWithMark.c_str()),
+        Run("NotCorrect", "5 0", "pop pop", "0\n", "", 1, kWrong.c_str()),
+        Run("NotJudged", "5 0", "pop pop pop", "0\n", "", 1,
+            "Vrstica 1: ukaz pop zahteva na skladu vsaj en element.\n"),
+        Run("DoesNotLoad", "5 0", "pop(", "0\n", "", 1,
+            "Nepri\xE8"
+            "akovan \"(\" v vrstici 1 (pri\xE8"
+            "akoval bi ukaz ali ime labele).\n"),
+        Run("RunsTooLong", "5 0", "l: push(1) jnz(l)", "0\n", "", 1, kStepLimit.c_str()),
+        // The test stack is the grader's: missing, it is found before the report is made.
+        Run("InputMissing", nullptr, "pop", "0\n", kInputMissing, 3, nullptr),
+        Run("InputEmpty", "", "pop", "0\n", kInputEmpty, 3, kInputEmpty.c_str()),
+        Run("InputMarkOnTop", "1 mark", "pop", "0\n", kInputMarkOnTop, 3, kInputMarkOnTop.c_str()),
+        Run("InputCountTooLarge", "1 2 3", "pop", "0\n", kInputCountTooLarge, 3,
+            kInputCountTooLarge.c_str()),
+        Run("InputNotAStack", "1 x", "pop", "0\n",
+            "Napaka pri branju \x9A"
+            "tevila v -1. vrstici.  Pricakoval bi stevilo, nasel sem znak 0x78.\n",
+            3,
+            "Napaka pri branju \x9A"
+            "tevila v -1. vrstici.  Pricakoval bi stevilo, nasel sem znak 0x78.\n"),
+        // So is the submission file.
+        GradeRun{"ProgramMissing",
+                 {{"vhod.txt", "5 0"}},
+                 kArgs,
+                 "0\n",
+                 kProgramMissing,
+                 3,
+                 {{"vhod.txt", "5 0"}, {"porocilo.txt", nullptr}}},
+        // Swapped arguments: the submission in place of the report is never replaced.
+        GradeRun{"SwappedReportAndProgram",
+                 {{"vhod.txt", "5 0"}, {"program.txt", "pop"}},
+                 {"vhod.txt", "porocilo.txt", "program.txt"},
+                 "0\n",
+                 "Ne morem odpreti izhodne datoteke \"porocilo.txt\".\n",
+                 3,
+                 {{"vhod.txt", "5 0"}, {"program.txt", "pop"}, {"porocilo.txt", nullptr}}},
+        // A report that is an input, however it is spelled, leaves every file as it was.
+        GradeRun{"ReportIsProgram",
+                 {{"vhod.txt", "5 0"}, {"program.txt", "pop"}},
+                 {"vhod.txt", "program.txt", "program.txt"},
+                 "0\n",
+                 SameFile("program.txt", "program.txt", false),
+                 3,
+                 {{"vhod.txt", "5 0"}, {"program.txt", "pop"}}},
+        GradeRun{"ReportIsInputSpelledOtherwise",
+                 {{"vhod.txt", "5 0"}, {"program.txt", "pop"}},
+                 {"vhod.txt", "program.txt", "./vhod.txt"},
+                 "0\n",
+                 SameFile("./vhod.txt", "vhod.txt", true),
+                 3,
+                 {{"vhod.txt", "5 0"}, {"program.txt", "pop"}}},
+        GradeRun{"ReportIsInputThroughLink",
+                 {{"vhod.txt", "5 0"}, {"program.txt", "pop"}, {"link.txt", nullptr, "vhod.txt"}},
+                 {"vhod.txt", "program.txt", "link.txt"},
+                 "0\n",
+                 SameFile("link.txt", "vhod.txt", true),
+                 3,
+                 {{"vhod.txt", "5 0"}, {"program.txt", "pop"}}},
+        GradeRun{"ReportInMissingDirectory",
+                 {{"vhod.txt", "5 0"}, {"program.txt", "pop"}},
+                 {"vhod.txt", "program.txt", "nodir/porocilo.txt"},
+                 "0\n",
+                 "Ne morem ustvariti datoteke s poro\xE8"
+                 "ilom \"nodir/porocilo.txt\" (No such file or directory).\n",
+                 3,
+                 {{"vhod.txt", "5 0"}, {"program.txt", "pop"}, {"nodir", nullptr}}},
+        GradeRun{"ReportCannotBeWritten",
+                 {{"vhod.txt", "5 0"}, {"program.txt", "pop"}},
+                 {"vhod.txt", "program.txt", "/dev/full"},
+                 "0\n",
+                 "Napaka pri pisanju datoteke s poro\xE8"
+                 "ilom \"/dev/full\" (No space left on device).\n",
+                 3,
+                 {{"vhod.txt", "5 0"}, {"program.txt", "pop"}}}),
     [](const ::testing::TestParamInfo<GradeRun>& info) { return std::string(info.param.name); });
-
-TEST(SkladarGradeCommandLine, ReportCannotBeCreated) {
-  ScratchDir dir;
-  WriteFile(dir / "vhod.txt", "5 0");
-  WriteFile(dir / "program.txt", "pop");
-  RunResult r =
-      RunProcess({SKLADAR_GRADE_BIN, "vhod.txt", "program.txt", "nodir/porocilo.txt"}, dir);
-  EXPECT_EQ("0\n", r.out);
-  EXPECT_EQ("", r.err);
-  EXPECT_EQ(1, r.status);
-  EXPECT_FALSE(Exists(dir / "nodir"));
-}
 
 // Any other number of arguments prints the usage text alone and grades nothing.
 TEST(SkladarGradeCommandLine, WrongArgumentCount) {
-  const std::string usage = "Uporaba: skladar-grade vhod.txt program.txt porocilo.txt\n"
-                            " -> oceni program.txt na testnem skladu iz datoteke vhod.txt\n"
-                            "    in zapi\x9A"
-                            "e sporo\xE8"
-                            "ila ter oceno v datoteko porocilo.txt.\n";
   const std::vector<std::vector<std::string>> argLists = {
       {},
       {"vhod.txt"},
       {"vhod.txt", "program.txt"},
       {"vhod.txt", "program.txt", "porocilo.txt", "odvec.txt"},
+      {"--help", "program.txt"},
+      {"--version", "program.txt", "porocilo.txt", "odvec.txt"},
+      {"-h"},
+      {"--HELP"},
   };
   for (const std::vector<std::string>& args : argLists) {
     SCOPED_TRACE(args.size());
@@ -193,10 +315,42 @@ TEST(SkladarGradeCommandLine, WrongArgumentCount) {
     argv.insert(argv.end(), args.begin(), args.end());
     RunResult r = RunProcess(argv, dir);
     EXPECT_EQ("", r.out);
-    EXPECT_EQ(usage, r.err);
+    EXPECT_EQ(kUsage, r.err);
     EXPECT_EQ(2, r.status);
     EXPECT_FALSE(Exists(dir / "porocilo.txt"));
   }
+}
+
+// Alone, --help prints the usage text and --version the name and version, both on standard
+// output; in a full command line they are file names like any other.
+TEST(SkladarGradeCommandLine, HelpAndVersion) {
+  ScratchDir dir;
+  RunResult help = RunProcess({SKLADAR_GRADE_BIN, "--help"}, dir);
+  EXPECT_EQ(kUsage, help.out);
+  EXPECT_EQ("", help.err);
+  EXPECT_EQ(0, help.status);
+  RunResult version = RunProcess({SKLADAR_GRADE_BIN, "--version"}, dir);
+  EXPECT_EQ("skladar-grade " SKLADAR_VERSION "\n", version.out);
+  EXPECT_EQ("", version.err);
+  EXPECT_EQ(0, version.status);
+
+  WriteFile(dir / "--help", "5 0");
+  WriteFile(dir / "--version", "pop");
+  RunResult graded = RunProcess({SKLADAR_GRADE_BIN, "--help", "--version", "porocilo.txt"}, dir);
+  EXPECT_EQ("10\n", graded.out);
+  EXPECT_EQ(0, graded.status);
+}
+
+// A score that cannot be written is not a silent success.
+TEST(SkladarGradeCommandLine, ScoreCannotBeWritten) {
+  ScratchDir dir;
+  WriteFile(dir / "vhod.txt", "5 0");
+  WriteFile(dir / "program.txt", "pop");
+  RunResult r =
+      RunProcess({SKLADAR_GRADE_BIN, "vhod.txt", "program.txt", "porocilo.txt"}, dir, "/dev/full");
+  EXPECT_EQ("Napaka pri pisanju ocene: No space left on device\n", r.err);
+  EXPECT_EQ(3, r.status);
+  EXPECT_EQ(kCorrect, ReadFile(dir / "porocilo.txt"));
 }
 
 // The shared library, under the name graders link with and under its real file name, offers the

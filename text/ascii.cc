@@ -1,5 +1,7 @@
 #include "text/ascii.h"
 
+#include <cstddef>
+
 namespace skladar {
 
 std::string LowerCase(std::string_view text) {

@@ -1,6 +1,16 @@
 #include "text/program.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "text/ascii.h"
+#include "text/reader.h"
+#include "text/tokenizer.h"
 
 namespace skladar {
 
@@ -33,6 +43,16 @@ bool PrintTooLong(std::FILE* err, long long size) {
   std::fprintf(err,
                "Program je dolg %lld bytov, najve\xE8ja dovoljena dol\x9Eina pa je %d bytov.\n",
                size, kMaxProgramBytes);
+  return false;
+}
+
+// Prints that `tok` stands where the program needs `expected` and returns false.
+bool Unexpected(const TToken& tok, const char* expected, std::FILE* err) {
+  std::fprintf(err,
+               "Nepri\xE8"
+               "akovan \"%s\" v vrstici %d (pri\xE8"
+               "akoval bi %s).\n",
+               tok.ToString().c_str(), tok.line, expected);
   return false;
 }
 
@@ -72,20 +92,12 @@ bool TProgram::Parse(TReader& reader, std::FILE* err) {
     if (holding) {
       tok = tok2;
       holding = false;
-    } else if (!reader.NextToken(tok, err)) {
+    } else if (!NextToken(reader, tok, err)) {
       return false;
     }
     if (tok.kind == tkEof) return true;
-    if (tok.kind != tkName) {
-      std::fprintf(err,
-                   "Nepri\xE8"
-                   "akovan \"%s\" v vrstici %d (pri\xE8"
-                   "akoval bi ukaz ali ime "
-                   "labele).\n",
-                   tok.ToString().c_str(), tok.line);
-      return false;
-    }
-    if (!reader.NextToken(tok2, err)) return false;
+    if (tok.kind != tkName) return Unexpected(tok, "ukaz ali ime labele", err);
+    if (!NextToken(reader, tok2, err)) return false;
 
     if (tok2.kind == tkColon) {
       std::string key = LowerCase(tok.text);
@@ -113,46 +125,18 @@ bool TProgram::Parse(TReader& reader, std::FILE* err) {
       code.push_back(std::move(inst));
       continue;
     }
-    if (tok2.kind != tkOpen) {
-      std::fprintf(err,
-                   "Nepri\xE8"
-                   "akovan \"%s\" v vrstici %d (pri\xE8"
-                   "akoval bi \"(\").\n",
-                   tok2.ToString().c_str(), tok2.line);
-      return false;
-    }
-    if (!reader.NextToken(tok2, err)) return false;
+    if (tok2.kind != tkOpen) return Unexpected(tok2, "\"(\"", err);
+    if (!NextToken(reader, tok2, err)) return false;
     if (arg == argLabel) {
-      if (tok2.kind != tkName) {
-        std::fprintf(err,
-                     "Nepri\xE8"
-                     "akovan \"%s\" v vrstici %d (pri\xE8"
-                     "akoval bi ime labele).\n",
-                     tok2.ToString().c_str(), tok2.line);
-        return false;
-      }
+      if (tok2.kind != tkName) return Unexpected(tok2, "ime labele", err);
       inst.label = tok2.text;
       inst.target = -1;
     } else {
-      if (tok2.kind != tkNumber) {
-        std::fprintf(err,
-                     "Nepri\xE8"
-                     "akovan \"%s\" v vrstici %d (pri\xE8"
-                     "akoval bi celo \x9Atevilo).\n",
-                     tok2.ToString().c_str(), tok2.line);
-        return false;
-      }
+      if (tok2.kind != tkNumber) return Unexpected(tok2, "celo \x9Atevilo", err);
       inst.number = tok2.number;
     }
-    if (!reader.NextToken(tok2, err)) return false;
-    if (tok2.kind != tkClose) {
-      std::fprintf(err,
-                   "Nepri\xE8"
-                   "akovan \"%s\" v vrstici %d (pri\xE8"
-                   "akoval bi \")\").\n",
-                   tok2.ToString().c_str(), tok2.line);
-      return false;
-    }
+    if (!NextToken(reader, tok2, err)) return false;
+    if (tok2.kind != tkClose) return Unexpected(tok2, "\")\"", err);
     code.push_back(std::move(inst));
   }
 }

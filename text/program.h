@@ -9,12 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "text/ascii.h"
-#include "text/check.h"
-#include "text/file.h"
 #include "text/instruction.h"
 #include "text/reader.h"
-#include "text/token.h"
 
 namespace skladar {
 

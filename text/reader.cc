@@ -1,5 +1,6 @@
 #include "text/reader.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "text/ascii.h"

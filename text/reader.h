@@ -7,12 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "text/token.h"
-
 namespace skladar {
 
 // Reads a text one byte at a time, with one character of push-back and a 1-based line counter that
-// the tokenizer advances. It never closes the stream it reads.
+// the tokenizer (NextToken in text/tokenizer.h) advances. It never closes the stream it reads.
 class TReader {
  public:
   // A reader over the open stream `f`, which must not be null, at line 1 with nothing pushed back.
@@ -56,16 +54,13 @@ class TReader {
   // prints one message that names `what` and `line` to `err` and returns false.
   bool ReadInt(int32_t& out, std::FILE* err, int32_t line, const char* what);
 
-  // Reads the next token of a program into `tok`. On failure prints one message to `err` and
-  // returns false.
-  bool NextToken(TToken& tok, std::FILE* err);
-
   // The current line, from 1.
   int32_t Line() const { return line; }
+  // Counts a line break that the tokenizer passed.
+  void CountLine() { ++line; }
 
  private:
   bool Refill();
-  bool ReadName(TToken& tok, int first, std::FILE* err);
 
   std::FILE* f = nullptr;
   int32_t putBackCh = -1;

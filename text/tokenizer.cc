@@ -1,11 +1,36 @@
-// The tokenizer of the program text: TReader::NextToken and the tokens' display.
+#include "text/tokenizer.h"
+
 #include <string>
 
 #include "text/ascii.h"
-#include "text/reader.h"
-#include "text/token.h"
 
 namespace skladar {
+
+namespace {
+
+// Reads the rest of a name whose first character `first` was read, up to the first character that
+// cannot continue it. A name longer than the limit prints one message to `err` and returns false.
+bool ReadName(TReader& reader, TToken& tok, int first, std::FILE* err) {
+  tok.kind = tkName;
+  tok.text.assign(1, static_cast<char>(first));
+  while (true) {
+    int c = reader.Get();
+    if (c != '_' && !IsLetter(c) && !IsDigit(c)) {
+      reader.Unget(c);
+      return true;
+    }
+    if (static_cast<int>(tok.text.size()) == kMaxNameLength) {
+      std::fprintf(err,
+                   "Napaka pri branju %d. vrstice: ime \"%s\" je dalj\x9A"
+                   "e od %d znakov.\n",
+                   reader.Line(), tok.text.c_str(), kMaxNameLength);
+      return false;
+    }
+    tok.text += static_cast<char>(c);
+  }
+}
+
+}  // namespace
 
 std::string TToken::ToString() const {
   switch (kind) {
@@ -25,42 +50,42 @@ std::string TToken::ToString() const {
   return "???";
 }
 
-bool TReader::NextToken(TToken& tok, std::FILE* err) {
+bool NextToken(TReader& reader, TToken& tok, std::FILE* err) {
   tok.number = 0;
   tok.text.clear();
   while (true) {
-    int c = Get();
+    int c = reader.Get();
     if (c < 0) {
       tok.kind = tkEof;
-      tok.line = line;
+      tok.line = reader.Line();
       return true;
     }
     if (c == '\r') {
-      int next = Get();
-      if (next != '\n') Unget(next);
-      ++line;
+      int next = reader.Get();
+      if (next != '\n') reader.Unget(next);
+      reader.CountLine();
       continue;
     }
     if (c == '\n') {
-      ++line;
+      reader.CountLine();
       continue;
     }
     if (IsSpace(c)) continue;
     if (c == '%') {
       // A comment runs to the line break, which the next pass counts.
       do {
-        c = Get();
+        c = reader.Get();
       } while (c >= 0 && c != '\r' && c != '\n');
       if (c < 0) {
         tok.kind = tkEof;
-        tok.line = line;
+        tok.line = reader.Line();
         return true;
       }
-      Unget(c);
+      reader.Unget(c);
       continue;
     }
 
-    tok.line = line;
+    tok.line = reader.Line();
     switch (c) {
       case '(':
         tok.kind = tkOpen;
@@ -75,38 +100,18 @@ bool TReader::NextToken(TToken& tok, std::FILE* err) {
         break;
     }
     if (c == '-' || IsDigit(c)) {
-      Unget(c);
+      reader.Unget(c);
       tok.kind = tkNumber;
-      return ReadInt(tok.number, err, line, "celostevilske konstante");
+      return reader.ReadInt(tok.number, err, reader.Line(), "celostevilske konstante");
     }
-    if (c == '_' || IsLetter(c)) return ReadName(tok, c, err);
+    if (c == '_' || IsLetter(c)) return ReadName(reader, tok, c, err);
 
     const char text[2] = {static_cast<char>(c), '\0'};
     std::fprintf(err,
                  "Napaka pri branju %d. vrstice: nepri\xE8"
                  "akovan znak \"%s\" (0x%02x).\n",
-                 line, text, c);
+                 reader.Line(), text, c);
     return false;
-  }
-}
-
-bool TReader::ReadName(TToken& tok, int first, std::FILE* err) {
-  tok.kind = tkName;
-  tok.text.assign(1, static_cast<char>(first));
-  while (true) {
-    int c = Get();
-    if (c != '_' && !IsLetter(c) && !IsDigit(c)) {
-      Unget(c);
-      return true;
-    }
-    if (static_cast<int>(tok.text.size()) == kMaxNameLength) {
-      std::fprintf(err,
-                   "Napaka pri branju %d. vrstice: ime \"%s\" je dalj\x9A"
-                   "e od %d znakov.\n",
-                   line, tok.text.c_str(), kMaxNameLength);
-      return false;
-    }
-    tok.text += static_cast<char>(c);
   }
 }
 

@@ -1,4 +1,6 @@
 // The tokenizer: names, punctuation, numbers, comments, line counting and bad characters.
+#include "text/tokenizer.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +8,6 @@
 
 #include "testing/temp_file.h"
 #include "text/reader.h"
-#include "text/token.h"
 
 namespace skladar {
 namespace {
@@ -23,7 +24,7 @@ Scan Tokenize(const std::string& input) {
   Scan scan;
   for (int i = 0; i < 100; ++i) {
     TToken tok;
-    if (!reader.NextToken(tok, err.get())) {
+    if (!NextToken(reader, tok, err.get())) {
       scan.tokens += "!";
       break;
     }
@@ -116,7 +117,7 @@ TEST(Tokenizer, EndIsFoundAgainAfterItWasConsumed) {
   TToken tok;
   for (int i = 0; i < 3; ++i) {
     tok.kind = tkName;
-    ASSERT_TRUE(reader.NextToken(tok, stderr));
+    ASSERT_TRUE(NextToken(reader, tok, stderr));
     EXPECT_EQ(tkEof, tok.kind);
     EXPECT_EQ(1, tok.line);
   }

@@ -1,9 +1,12 @@
-// Tokens of the program text.
-#ifndef SKLADAR_TEXT_TOKEN_H_
-#define SKLADAR_TEXT_TOKEN_H_
+// The tokenizer of the program text: the tokens and the function that reads them.
+#ifndef SKLADAR_TEXT_TOKENIZER_H_
+#define SKLADAR_TEXT_TOKENIZER_H_
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
+
+#include "text/reader.h"
 
 namespace skladar {
 
@@ -30,6 +33,11 @@ struct TToken {
   std::string ToString() const;
 };
 
+// Reads the next token of a program from `reader` into `tok`, skipping white space and comments
+// and counting the line breaks it passes on the reader's line counter. On failure prints one
+// message to `err` and returns false.
+bool NextToken(TReader& reader, TToken& tok, std::FILE* err);
+
 }  // namespace skladar
 
-#endif  // SKLADAR_TEXT_TOKEN_H_
+#endif  // SKLADAR_TEXT_TOKENIZER_H_

@@ -1,0 +1,271 @@
+// Where the two output streams of the built tool go and what happens when they cannot be written:
+// both streams into one pipe and onto a terminal (through script(1)), a full disk, a closed pipe.
+// Each case compares what arrives, the exit status and how the process ended byte for byte.
+//
+// Message texts are Windows-1250: 0xE8 is c with caron, 0x9A s with caron, 0x9E z with caron.
+// Hex escapes are split from the following text so they never swallow a letter.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e_harness.h"
+#include "tests/expected_text.h"
+
+namespace {
+
+using e2e::File;
+using e2e::Repeat;
+using e2e::Tr;
+
+// How the tool's standard output and standard error are wired.
+enum class Wiring {
+  kOnePipe,              // both into one pipe, as with 2>&1 | ...
+  kTerminal,             // both onto one pseudo-terminal, run by script(1)
+  kFullDisk,             // standard output to /dev/full, standard error to a pipe of its own
+  kClosedPipe,           // standard output to a pipe that nobody reads any more
+  kClosedPipeNoSigpipe,  // the same, with SIGPIPE ignored by the parent
+};
+
+struct Arrived {
+  std::string out;  // everything read from the tool's standard output (both streams when shared)
+  std::string err;  // standard error, when it has a pipe of its own
+  int status = -1;  // exit status; 128 + signal number when killed by a signal
+  bool timedOut = false;
+};
+
+std::string ReadAll(int fd) {
+  std::string text;
+  char buf[65536];
+  ssize_t n;
+  while ((n = read(fd, buf, sizeof buf)) != 0) {
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    text.append(buf, static_cast<size_t>(n));
+  }
+  return text;
+}
+
+// `text` as a single-quoted word of the shell.
+std::string ShellQuote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// Runs the tool with `args` in a fresh directory holding `files`, its streams wired as `wiring`
+// says.
+Arrived RunWired(const std::vector<File>& files, const std::vector<std::string>& args,
+                 Wiring wiring) {
+  e2e::detail::ScratchDir dir;
+  for (const File& f : files) {
+    std::FILE* out = std::fopen((dir.Work() / f.path).c_str(), "wb");
+    if (out == nullptr) throw std::runtime_error("cannot write " + f.path);
+    std::fwrite(f.content.data(), 1, f.content.size(), out);
+    std::fclose(out);
+  }
+  std::vector<std::string> argStore;
+  if (wiring == Wiring::kTerminal) {
+    std::string command = ShellQuote(SKLADAR_BIN);
+    for (const std::string& a : args) command += " " + ShellQuote(a);
+    argStore = {"script", "-qec", command, "/dev/null"};
+  } else {
+    argStore = {SKLADAR_BIN};
+    argStore.insert(argStore.end(), args.begin(), args.end());
+  }
+  std::vector<char*> argv;
+  for (std::string& a : argStore) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  signal(SIGPIPE, SIG_IGN);
+  int outPipe[2];
+  int errPipe[2];
+  if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe2");
+  }
+  const bool closed = wiring == Wiring::kClosedPipe || wiring == Wiring::kClosedPipeNoSigpipe;
+  if (closed) close(outPipe[0]);
+  const std::string workDir = dir.Work().string();
+
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork");
+  if (pid == 0) {
+    signal(SIGPIPE, wiring == Wiring::kClosedPipeNoSigpipe ? SIG_IGN : SIG_DFL);
+    int in = open("/dev/null", O_RDONLY);
+    int out = wiring == Wiring::kFullDisk ? open("/dev/full", O_WRONLY) : outPipe[1];
+    bool shared = wiring == Wiring::kOnePipe || wiring == Wiring::kTerminal;
+    int err = shared ? outPipe[1] : errPipe[1];
+    if (chdir(workDir.c_str()) != 0 || in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
+        dup2(err, 2) < 0) {
+      _exit(125);
+    }
+    execvp(argv[0], argv.data());
+    _exit(126);
+  }
+  close(outPipe[1]);
+  close(errPipe[1]);
+  Arrived r;
+  std::thread outReader;
+  if (!closed) outReader = std::thread([&] { r.out = ReadAll(outPipe[0]); });
+  r.err = ReadAll(errPipe[0]);
+  if (outReader.joinable()) outReader.join();
+  if (!closed) close(outPipe[0]);
+  close(errPipe[0]);
+  int wstatus = e2e::detail::WaitOrKill(pid, 60000, r.timedOut);
+  if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
+  if (WIFSIGNALED(wstatus)) r.status = 128 + WTERMSIG(wstatus);
+  return r;
+}
+
+// `text` as a terminal shows it: every line feed becomes a carriage return and a line feed.
+std::string OnTerminal(const std::string& text) {
+  std::string shown;
+  for (char c : text) shown += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return shown;
+}
+
+const char kPopMessage[] = "Vrstica 1: ukaz pop zahteva na skladu vsaj en element.\n";
+const char kStepLimit[] = "Program bi se izvajal ve\xE8"
+                          " kot 10000 korakov.\n";
+
+// The lines of the endless loop "l: push(1) jnz(l)" up to the step limit.
+std::string EndlessLines() {
+  std::string lines;
+  for (int i = 0; i < 10000; i += 2) {
+    lines += Tr(i, 0, "l:", "push(1)", "(1) 1") + Tr(i + 1, 1, "", "jnz(l)", "(0)");
+  }
+  return lines;
+}
+
+// 3000 items of 7 and 200 dup before a cleartomark that fails: lines of 6 kB, 1.2 MB in all, so
+// that the trace is written in more than one block.
+std::vector<std::string> WideStackArgs() {
+  std::vector<std::string> args = {"p"};
+  for (int i = 0; i < 3000; ++i) args.push_back("7");
+  return args;
+}
+const std::string kWideProgram = Repeat("dup\n", 200) + "cleartomark";
+std::string WideLines(int from, int to) {
+  std::string lines;
+  for (int i = from; i < to; ++i) {
+    lines += Tr(i, i, "", "dup", "(" + std::to_string(3001 + i) + ")" + Repeat(" 7", 3001 + i));
+  }
+  return lines;
+}
+const char kNoMark[] = "Vrstica 201: ne morem izvesti ukaza cleartomark, ker na skladu ni nobene "
+                       "zna\xE8"
+                       "ke.\n";
+
+struct SharedCase {
+  std::string name;
+  std::vector<File> files;
+  std::vector<std::string> args;
+  std::string arrives;  // both streams as one, in order
+};
+
+void PrintTo(const SharedCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<SharedCase> SharedCases() {
+  return {
+      {"FailingInstruction",
+       {{"p", "push(1) add pop pop pop"}},
+       {"p", "3"},
+       Tr(0, 0, "", "push(1)", "(2) 3 1") + Tr(1, 1, "", "add", "(1) 4") +
+           Tr(2, 2, "", "pop", "(0)") + kPopMessage + Tr(3, 3, "", "pop", "(0)")},
+      {"FailingInstructionAfterLongLines",
+       {{"p", kWideProgram}},
+       WideStackArgs(),
+       WideLines(0, 200) + kNoMark +
+           Tr(200, 200, "", "cleartomark", "(3200)" + Repeat(" 7", 3200))},
+      {"StepLimit", {{"p", "l: push(1) jnz(l)"}}, {"p"}, EndlessLines() + kStepLimit},
+      {"LoadError",
+       {{"p", "pop\npush("}},
+       {"p", "1"},
+       "Nepri\xE8"
+       "akovan \"<EOF>\" v vrstici 2 (pri\xE8"
+       "akoval bi celo \x9A"
+       "tevilo).\n"},
+      {"BadStackWordAfterNothing", {{"p", "pop"}}, {"p", "x"}, e2e::BadWord("x")},
+  };
+}
+
+class SharedStreams : public ::testing::TestWithParam<SharedCase> {};
+
+// Every trace line printed before a message arrives before it, also through one pipe.
+TEST_P(SharedStreams, OnePipe) {
+  const SharedCase& c = GetParam();
+  Arrived r = RunWired(c.files, c.args, Wiring::kOnePipe);
+  ASSERT_FALSE(r.timedOut);
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ(c.arrives, r.out);
+}
+
+TEST_P(SharedStreams, Terminal) {
+  const SharedCase& c = GetParam();
+  Arrived r = RunWired(c.files, c.args, Wiring::kTerminal);
+  ASSERT_FALSE(r.timedOut);
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ(OnTerminal(c.arrives), r.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, SharedStreams, ::testing::ValuesIn(SharedCases()),
+                         [](const ::testing::TestParamInfo<SharedCase>& info) {
+                           return info.param.name;
+                         });
+
+const char kDiskFull[] = "Napaka pri pisanju sledi: No space left on device\n";
+
+// A trace that cannot be written stops the run with one message; the exit status stays 0.
+TEST(TraceWriteFailure, FullDisk) {
+  struct Row {
+    const char* name;
+    std::vector<File> files;
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Row rows[] = {
+      {"ShortTrace", {{"p", "push(3)"}}, {"p", "1", "2"}, kDiskFull},
+      {"FailingInstruction", {{"p", "pop"}}, {"p"}, std::string(kPopMessage) + kDiskFull},
+      // The first block of 1 MiB fails: the run stops there, long before its step limit.
+      {"StoppedLongBeforeTheLimit",
+       {{"p", "l: dup pop push(1) jnz(l)"}},
+       WideStackArgs(),
+       kDiskFull},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Arrived r = RunWired(row.files, row.args, Wiring::kFullDisk);
+    ASSERT_FALSE(r.timedOut);
+    EXPECT_EQ(row.err, r.err);
+    EXPECT_EQ(0, r.status);
+  }
+}
+
+// A reader that goes away ends the tool as it ends every filter: by SIGPIPE, or quietly with
+// status 0 when the parent ignores that signal.
+TEST(TraceWriteFailure, ClosedPipe) {
+  const std::vector<File> files = {{"p", "l: dup pop push(1) jnz(l)"}};
+  Arrived killed = RunWired(files, WideStackArgs(), Wiring::kClosedPipe);
+  ASSERT_FALSE(killed.timedOut);
+  EXPECT_EQ("", killed.err);
+  EXPECT_EQ(128 + SIGPIPE, killed.status);
+
+  Arrived quiet = RunWired(files, WideStackArgs(), Wiring::kClosedPipeNoSigpipe);
+  ASSERT_FALSE(quiet.timedOut);
+  EXPECT_EQ("", quiet.err);
+  EXPECT_EQ(0, quiet.status);
+}
+
+}  // namespace
