@@ -3,8 +3,7 @@
 namespace skladar {
 
 void TRun::Start(const TProgram* prog, const TStack& initial, std::FILE* err) {
-  ex.Init(prog, StackCapacity(static_cast<size_t>(initial.Count())), err);
-  ex.stack = initial;
+  ex.Start(prog, initial, err);
   stop = TStop::kNone;
   lines = 0;
   lastPc = -1;

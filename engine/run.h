@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "machine/machine.h"
+#include "machine/executor.h"
+#include "machine/limits.h"
+#include "machine/stack.h"
 #include "text/program.h"
 
 namespace skladar {

@@ -42,11 +42,10 @@ bool TSession::Open(std::string_view program, const std::vector<std::string>* wo
   cursor.reset(new TRun);
   lines.reset(new TRun);
 
-  TCapture err;
-  if (err.File() == nullptr || replayErr.File() == nullptr) return false;
+  TMessageBuffer err;
   // The order of the tool: the program first; the stack only for a program that loads.
-  if (!prog.LoadText(program, err.File())) {
-    messages = err.Bytes();
+  if (!prog.LoadText(program, err.get())) {
+    messages = err.Text();
     errorLine = skladar::ErrorLine(messages);
     return false;
   }
@@ -56,19 +55,19 @@ bool TSession::Open(std::string_view program, const std::vector<std::string>* wo
     std::vector<std::string> copies(*words);
     std::vector<char*> argv;
     for (std::string& word : copies) argv.push_back(word.data());
-    stackRead = StackFromWords(static_cast<int>(argv.size()), argv.data(), initial, err.File());
+    stackRead = StackFromWords(static_cast<int>(argv.size()), argv.data(), initial, err.get());
   } else {
     TReader reader(stackFile);
-    stackRead = initial.ReadFrom(reader, err.File());
+    stackRead = initial.ReadFrom(reader, err.get());
   }
   if (!stackRead) {
-    messages = err.Bytes();
+    messages = err.Text();
     return false;
   }
 
   // The straight run, recording what every line needs and saving checkpoints on the way.
   TRun run;
-  run.Start(&prog, initial, err.File());
+  run.Start(&prog, initial, err.get());
   size_t stackBytes = static_cast<size_t>(initial.MaxSize()) * sizeof(TStackItem);
   checkpoints.reset(new TCheckpoints(kCheckpointBudget * stackBytes));
   checkpoints->Offer(run);
@@ -79,11 +78,11 @@ bool TSession::Open(std::string_view program, const std::vector<std::string>* wo
   }
   total = run.Lines();
   finalPc = run.Executor().AtEnd() ? -1 : run.Executor().pc;
-  messages = err.Bytes();
+  messages = err.Text();
   loaded = true;
 
-  cursor->Start(&prog, initial, replayErr.File());
-  lines->Start(&prog, initial, replayErr.File());
+  cursor->Start(&prog, initial, replayErr.get());
+  lines->Start(&prog, initial, replayErr.get());
   return true;
 }
 
@@ -156,9 +155,8 @@ std::string TSession::Line(int32_t n) {
 void TSession::WriteTrace(std::FILE* out) {
   if (!loaded) return;
   // The messages of this run are those of the first; they are known already.
-  TCapture err;
-  std::FILE* errFile = err.File() != nullptr ? err.File() : replayErr.File();
-  skladar::WriteTrace(prog, initial, out, errFile);
+  TMessageBuffer err;
+  skladar::WriteTrace(prog, initial, out, err.get());
 }
 
 }  // namespace skladar

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/capture.h"
 #include "engine/checkpoints.h"
 #include "engine/run.h"
+#include "text/message_buffer.h"
 #include "text/program.h"
 
 namespace skladar {
@@ -94,7 +94,7 @@ class TSession {
   std::vector<int32_t> firstChanged;  // by line: the lowest index that its step may have changed
   int32_t finalPc = -1;
   std::unique_ptr<TCheckpoints> checkpoints;
-  TCapture replayErr;            // where replays would print; they never reach a message
+  TMessageBuffer replayErr;      // where replays would print; they never reach a message
   std::unique_ptr<TRun> cursor;  // the position shown
   std::unique_ptr<TRun> lines;   // the position that Line formats from
 };

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/stack_words.h"
-#include "engine/capture.h"
 #include "engine/error_line.h"
 #include "engine/trace.h"
+#include "text/message_buffer.h"
 
 namespace skladar {
 namespace {
@@ -33,9 +33,9 @@ std::vector<TStackItem> ItemsOf(const TStack& stack) {
 
 TStraight StraightRun(const TProgram& prog, const TStack& initial) {
   TStraight s;
-  TCapture err;
+  TMessageBuffer err;
   TRun run;
-  run.Start(&prog, initial, err.File());
+  run.Start(&prog, initial, err.get());
   auto record = [&] {
     s.stacks.push_back(ItemsOf(run.Executor().stack));
     s.pcs.push_back(run.Executor().AtEnd() ? -1 : run.Executor().pc);
@@ -46,12 +46,12 @@ TStraight StraightRun(const TProgram& prog, const TStack& initial) {
     s.changed.push_back(run.Executor().firstChanged);
   }
   s.stop = run.Stop();
-  s.err = err.Bytes();
-  TCapture out;
-  TCapture err2;
-  WriteTrace(prog, initial, out.File(), err2.File());
-  s.trace = out.Bytes();
-  EXPECT_EQ(s.err, err2.Bytes());
+  s.err = err.Text();
+  TMessageBuffer out;
+  TMessageBuffer err2;
+  WriteTrace(prog, initial, out.get(), err2.get());
+  s.trace = out.Text();
+  EXPECT_EQ(s.err, err2.Text());
   return s;
 }
 
@@ -117,12 +117,12 @@ TEST(Session, EveryPositionIsThatOfAStraightRun) {
     TSession session;
     ASSERT_TRUE(session.OpenWords(program, words)) << program << session.Messages();
     TProgram prog;
-    TCapture err;
-    ASSERT_TRUE(prog.LoadText(program, err.File()));
+    TMessageBuffer err;
+    ASSERT_TRUE(prog.LoadText(program, err.get()));
     TStack initial;
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
-    ASSERT_TRUE(StackFromWords(static_cast<int>(argv.size()), argv.data(), initial, err.File()));
+    ASSERT_TRUE(StackFromWords(static_cast<int>(argv.size()), argv.data(), initial, err.get()));
     TStraight s = StraightRun(prog, initial);
     std::string what = program + " on " + Words(words);
     ASSERT_EQ(s.stacks.size() - 1, static_cast<size_t>(session.Total())) << what;
@@ -130,9 +130,9 @@ TEST(Session, EveryPositionIsThatOfAStraightRun) {
     ++stops[static_cast<int>(s.stop)];
 
     // The whole trace, and every line of it.
-    TCapture out;
-    session.WriteTrace(out.File());
-    EXPECT_EQ(s.trace, out.Bytes()) << what;
+    TMessageBuffer out;
+    session.WriteTrace(out.get());
+    EXPECT_EQ(s.trace, out.Text()) << what;
     std::string lines;
     for (int32_t n = 0; n < session.Total(); ++n) lines += session.Line(n);
     EXPECT_EQ(s.trace, lines) << what;
@@ -196,13 +196,13 @@ TEST(Session, WorstCaseStaysWithinItsBudget) {
   EXPECT_LE(session.CheckpointSpacing(), 2048);
 
   TProgram prog;
-  TCapture err;
-  ASSERT_TRUE(prog.LoadText(program, err.File()));
+  TMessageBuffer err;
+  ASSERT_TRUE(prog.LoadText(program, err.get()));
   TStack initial;
   TReader reader(stack);
-  ASSERT_TRUE(initial.ReadFrom(reader, err.File()));
+  ASSERT_TRUE(initial.ReadFrom(reader, err.get()));
   TRun run;
-  run.Start(&prog, initial, err.File());
+  run.Start(&prog, initial, err.get());
   std::mt19937 rng(20000);
   std::vector<int32_t> targets;
   for (int i = 0; i < 30; ++i) targets.push_back(std::uniform_int_distribution<int>(0, 10000)(rng));

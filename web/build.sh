@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Builds the web side into build-web/: the engine's JavaScript module build-web/engine/skladar.mjs,
-# one ES module with the WebAssembly inlined.
+# Builds the web side into build-web/ (or $SKLADAR_WEB_OUT): the engine's JavaScript module
+# build-web/engine/skladar.mjs, one ES module with the WebAssembly inlined.
 #   web/build.sh            build
 #   web/build.sh --check    only tell whether the tools it needs are present (exit 0 if so)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-out="$root/build-web"
+out="${SKLADAR_WEB_OUT:-$root/build-web}"
 jobs="${SKLADAR_WEB_JOBS:-4}"
 
 # Debian's Emscripten needs Debian's node modules; its library cache is prebuilt and must stay
@@ -32,12 +32,24 @@ mapfile -t sources < <(
   ls text/*.cc machine/*.cc engine/*.cc app/*.cc grading/grade.cc web/engine/*.cc |
     grep -v -e '_test\.cc$' -e '^app/main\.cc$'
 )
-cxxflags=(-std=c++17 -O2 -I"$root" -Wall -Wextra -Wpedantic -Werror -fno-exceptions)
+version=$(sed -n 's/^project(Skladar VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+cxxflags=(-std=c++17 -O2 -I"$root" -Wall -Wextra -Wpedantic -Werror "-DSKLADAR_VERSION=\"$version\"")
 rm -f "$obj"/*.o
-printf '%s\n' "${sources[@]}" | xargs -P "$jobs" -I{} sh -c \
-  '"$1" '"${cxxflags[*]}"' -c "$2" -o "$3/$(echo "$2" | tr / _).o"' _ "$emxx" {} "$obj"
 objects=()
-for s in "${sources[@]}"; do objects+=("$obj/$(echo "$s" | tr / _).o"); done
+running=0
+for s in "${sources[@]}"; do
+  o="$obj/$(echo "$s" | tr / _).o"
+  objects+=("$o")
+  "$emxx" "${cxxflags[@]}" -c "$s" -o "$o" &
+  if ((++running >= jobs)); then
+    wait -n
+    running=$((running - 1))
+  fi
+done
+while ((running > 0)); do
+  wait -n
+  running=$((running - 1))
+done
 
 exports=_malloc,_free,_SkTool,_SkGrade,_SkOpen,_SkClose,_SkLoaded,_SkErrorLine,_SkMessages
 exports+=,_SkTextSize,_SkInstructions,_SkStep,_SkGoTo,_SkRun,_SkState,_SkLine,_SkTrace

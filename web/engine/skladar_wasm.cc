@@ -85,7 +85,8 @@ EMSCRIPTEN_KEEPALIVE int SkTool(int argc, char** argv) {
   std::FILE* out = SinkStream(false);
   std::FILE* err = SinkStream(true);
   int status = 125;
-  if (out != nullptr && err != nullptr) status = skladar::RunTool(argc, argv, out, err);
+  if (out != nullptr && err != nullptr)
+    status = skladar::RunTool(argc, argv, out, err, SKLADAR_VERSION);
   if (out != nullptr) std::fclose(out);
   if (err != nullptr) std::fclose(err);
   return status;
