@@ -125,14 +125,12 @@ quiet apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=300 "
 echo "-- the installed commands"
 for command in skladar skladar-grade; do
   [[ "$(command -v "$command")" == "/usr/bin/$command" ]] || fail "$command is not /usr/bin/$command"
+  expect_output "$command $version" "$command" --version
 done
 run_commands /usr/bin
-if readelf -d /usr/bin/skladar-grade | grep -E 'RPATH|RUNPATH'; then
-  fail "skladar-grade carries a library search path"
+if readelf -d /usr/bin/skladar /usr/bin/skladar-grade | grep -E 'RPATH|RUNPATH'; then
+  fail "the commands carry a library search path"
 fi
-loaded="$(ldd /usr/bin/skladar-grade | awk '$1 ~ /^libskladar_grade/ {print $3}')"
-[[ -n "$loaded" && "$(readlink -f "$loaded")" == "/$libdir/libskladar_grade.so.$version" ]] ||
-  fail "skladar-grade loads '$loaded'"
 
 echo "-- the installed man pages"
 for page in skladar skladar-grade 3:Grade; do

@@ -18,16 +18,6 @@ set(SKLADAR_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Skladar)
 set_target_properties(skladar_grade PROPERTIES EXPORT_NAME grade)
 add_library(Skladar::grade ALIAS skladar_grade)
 
-# skladar-grade finds the library beside it in any prefix, so an installed tree can be moved. A
-# distribution's build turns this off: there the library sits in a directory the loader searches.
-option(SKLADAR_INSTALL_RPATH "Let the installed skladar-grade find the library relative to itself"
-       ON)
-if(SKLADAR_INSTALL_RPATH)
-  file(RELATIVE_PATH skladar_bin_to_lib
-       ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
-  set_target_properties(skladar-grade PROPERTIES INSTALL_RPATH "$ORIGIN/${skladar_bin_to_lib}")
-endif()
-
 install(TARGETS skladar skladar-grade
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS skladar_grade EXPORT SkladarTargets
