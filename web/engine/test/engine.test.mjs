@@ -1,7 +1,7 @@
 // The WebAssembly engine against the native tools, byte for byte, and its sessions against a
 // straight run. Run by ctest (web/engine/test/run.sh), which sets the paths in the environment.
 import assert from "node:assert/strict";
-import { readdirSync, readFileSync } from "node:fs";
+import { readdirSync, readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { test } from "node:test";
 import { pathToFileURL } from "node:url";
@@ -37,11 +37,12 @@ function stackOfState(state) {
 }
 
 const examples = readdirSync(join(sourceDir, "examples"))
-  .filter((f) => f.endsWith(".txt"))
+  .filter((f) => f.endsWith(".txt") && statSync(join(sourceDir, "examples", f)).isFile())
   .map((f) => f.slice(0, -4));
 const exampleFiles = {};
 for (const f of readdirSync(join(sourceDir, "examples"))) {
-  exampleFiles[f] = new Uint8Array(readFileSync(join(sourceDir, "examples", f)));
+  const path = join(sourceDir, "examples", f);
+  if (statSync(path).isFile()) exampleFiles[f] = new Uint8Array(readFileSync(path));
 }
 
 test("every example traces as with the native tool", () => {
