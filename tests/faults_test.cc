@@ -61,8 +61,12 @@ Ran RunBinary(const std::string& bin, const std::vector<File>& files,
     // The first read (the check that the file can be read at all) succeeds; all later ones fail.
     // An absolute path, so that strace does not tell how it resolved it.
     std::string path = (dir.Work() / setting.injectPath).string();
-    argStore = {"strace", "-qq", "-o",         "/dev/null", "-P",
-                path,     "-e",  "trace=read", "-e",        "inject=read:error=EIO:when=2+"};
+    // LeakSanitizer cannot work under ptrace; a sanitized build checks leaks in all other runs.
+    argStore = {"strace", "-qq", "-o", "/dev/null", "-E", "ASAN_OPTIONS=detect_leaks=0"};
+    for (const char* a :
+         {"-P", path.c_str(), "-e", "trace=read", "-e", "inject=read:error=EIO:when=2+"}) {
+      argStore.push_back(a);
+    }
   }
   argStore.push_back(bin);
   argStore.insert(argStore.end(), args.begin(), args.end());
@@ -103,10 +107,12 @@ Ran RunBinary(const std::string& bin, const std::vector<File>& files,
   return r;
 }
 
-const char kOutOfMemory[] = "Zmanjkalo je pomnilnika.\n";
 const char kInputUnreadable[] = "Ne morem odpreti vhodne datoteke \"vhod.txt\".\n";
 const char kProgramUnreadable[] = "Ne morem odpreti izhodne datoteke \"program.txt\".\n";
 const std::string kEndless = TooLong("1073741824");
+
+#if !defined(SKLADAR_SANITIZED)
+const char kOutOfMemory[] = "Zmanjkalo je pomnilnika.\n";
 
 // "0\n" ten million times: 20 MB of stack description that needs 80 MB of items.
 std::string TenMillionZeros() {
@@ -116,6 +122,7 @@ std::string TenMillionZeros() {
   return s;
 }
 constexpr rlim_t kSmallAddressSpace = 64u << 20;
+#endif
 
 struct FaultCase {
   std::string name;
