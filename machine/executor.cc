@@ -39,6 +39,28 @@ bool TExecutor::Fail(const char* format, ...) {
   return false;
 }
 
+bool TExecutor::FailCheck(TCheck check, const TInstruction& inst) {
+  const char* name = OpInfo(inst.opcode)->display;
+  switch (check) {
+    case kOneItem:
+      return Fail("Vrstica %d: ukaz %s zahteva na skladu vsaj en element.\n", inst.line, name);
+    case kTwoItems:
+      return Fail("Vrstica %d: ukaz %s zahteva na skladu vsaj dva elementa.\n", inst.line, name);
+    case kRoom:
+      return Fail("Vrstica %d: sklad je prepoln, da bi lahko izvedel ukaz %s.\n", inst.line, name);
+    case kNumberOnTop:
+      return Fail("Vrstica %d: ukaz %s zahteva na vrhu sklada \x9Atevilo, ne zna\xE8ke.\n",
+                  inst.line, name);
+    case kArgument:
+      return Fail("Vrstica %d: neveljaven argument pri ukazu %s.\n", inst.line, name);
+    case kMark:
+      return Fail("Vrstica %d: ne morem izvesti ukaza %s, ker na skladu ni nobene zna\xE8ke.\n",
+                  inst.line, name);
+  }
+  SKLADAR_CHECK(false);
+  return false;
+}
+
 bool TExecutor::Execute() {
   if (AtEnd()) return false;
   const TInstruction& inst = prog->code[static_cast<size_t>(pc)];

@@ -79,6 +79,31 @@ class TExecutor {
   // false. The compiler checks the arguments against the format.
   bool Fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+  // The checks that several instructions make, each true when it holds; otherwise the instruction
+  // fails with the message of the check, which names it by its display text. At least `needed`
+  // items (1 or 2):
+  bool HasItems(const TInstruction& inst, int32_t needed) {
+    return stack.Count() >= needed || FailCheck(needed == 1 ? kOneItem : kTwoItems, inst);
+  }
+  // Room for one more item:
+  bool HasRoom(const TInstruction& inst) {
+    return stack.Count() < stack.MaxSize() || FailCheck(kRoom, inst);
+  }
+  // A number, not a mark, on top of a stack that is not empty:
+  bool NumberOnTop(const TInstruction& inst) {
+    return !stack[stack.Count() - 1].isMark || FailCheck(kNumberOnTop, inst);
+  }
+  // An argument `value` from 0 to `max`:
+  bool ArgumentIn(const TInstruction& inst, int32_t value, int32_t max) {
+    return (0 <= value && value <= max) || FailCheck(kArgument, inst);
+  }
+  // A mark on the stack; `mark` becomes the index of the topmost one:
+  bool FindMark(const TInstruction& inst, int32_t& mark);
+
+  enum TCheck { kOneItem, kTwoItems, kRoom, kNumberOnTop, kArgument, kMark };
+  // Fails `inst` with the message of `check`.
+  bool FailCheck(TCheck check, const TInstruction& inst);
+
   bool Exch(const TInstruction& inst);
   bool Dup(const TInstruction& inst);
   bool Pop(const TInstruction& inst);
@@ -91,8 +116,6 @@ class TExecutor {
   bool Mark(const TInstruction& inst);
   bool CountToMark(const TInstruction& inst);
   bool ClearToMark(const TInstruction& inst);
-  // The index of the topmost mark, or -1.
-  int32_t TopMark() const;
 
   const TProgram* prog = nullptr;
   std::FILE* err = nullptr;

@@ -6,18 +6,16 @@
 
 namespace skladar {
 
-int32_t TExecutor::TopMark() const {
-  for (int32_t i = stack.Count() - 1; i >= 0; --i) {
-    if (stack[i].isMark) return i;
+bool TExecutor::FindMark(const TInstruction& inst, int32_t& mark) {
+  for (mark = stack.Count() - 1; mark >= 0; --mark) {
+    if (stack[mark].isMark) return true;
   }
-  return -1;
+  return FailCheck(kMark, inst);
 }
 
 bool TExecutor::Mark(const TInstruction& inst) {
+  if (!HasRoom(inst)) return false;
   int32_t n = stack.Count();
-  if (n >= stack.MaxSize()) {
-    return Fail("Vrstica %d: sklad je prepoln, da bi lahko izvedel ukaz mark.\n", inst.line);
-  }
   stack[n] = TStackItem::Mark();
   stack.SetCount(n + 1);
   markUsed = true;
@@ -25,28 +23,17 @@ bool TExecutor::Mark(const TInstruction& inst) {
 }
 
 bool TExecutor::CountToMark(const TInstruction& inst) {
+  int32_t mark;
+  if (!HasRoom(inst) || !FindMark(inst, mark)) return false;
   int32_t n = stack.Count();
-  if (n >= stack.MaxSize()) {
-    return Fail("Vrstica %d: sklad je prepoln, da bi lahko izvedel ukaz counttomark.\n", inst.line);
-  }
-  int32_t mark = TopMark();
-  if (mark < 0) {
-    return Fail("Vrstica %d: ne morem izvesti ukaza counttomark, ker na skladu ni nobene "
-                "zna\xE8ke.\n",
-                inst.line);
-  }
   stack[n] = TStackItem::Number(n - 1 - mark);
   stack.SetCount(n + 1);
   return Succeed(n);
 }
 
 bool TExecutor::ClearToMark(const TInstruction& inst) {
-  int32_t mark = TopMark();
-  if (mark < 0) {
-    return Fail("Vrstica %d: ne morem izvesti ukaza cleartomark, ker na skladu ni nobene "
-                "zna\xE8ke.\n",
-                inst.line);
-  }
+  int32_t mark;
+  if (!FindMark(inst, mark)) return false;
   stack.SetCount(mark);
   return Succeed(mark);
 }

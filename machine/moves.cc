@@ -10,41 +10,32 @@
 namespace skladar {
 
 bool TExecutor::Exch(const TInstruction& inst) {
+  if (!HasItems(inst, 2)) return false;
   int32_t n = stack.Count();
-  if (n < 2) return Fail("Vrstica %d: ukaz exch zahteva na skladu vsaj dva elementa.\n", inst.line);
   std::swap(stack[n - 1], stack[n - 2]);
   return Succeed(n - 2);
 }
 
 bool TExecutor::Dup(const TInstruction& inst) {
+  if (!HasItems(inst, 1) || !HasRoom(inst)) return false;
   int32_t n = stack.Count();
-  if (n < 1) return Fail("Vrstica %d: ukaz dup zahteva na skladu vsaj en element.\n", inst.line);
-  if (n >= stack.MaxSize()) {
-    return Fail("Vrstica %d: sklad je prepoln, da bi lahko izvedel ukaz dup.\n", inst.line);
-  }
   stack[n] = stack[n - 1];
   stack.SetCount(n + 1);
   return Succeed(n);
 }
 
 bool TExecutor::Pop(const TInstruction& inst) {
+  if (!HasItems(inst, 1)) return false;
   int32_t n = stack.Count();
-  if (n < 1) return Fail("Vrstica %d: ukaz pop zahteva na skladu vsaj en element.\n", inst.line);
   stack.SetCount(n - 1);
   return Succeed(n - 1);
 }
 
 bool TExecutor::Copy(const TInstruction& inst) {
+  if (!HasItems(inst, 1) || !NumberOnTop(inst)) return false;
   int32_t n = stack.Count();
-  if (n < 1) return Fail("Vrstica %d: ukaz copy zahteva na skladu vsaj en element.\n", inst.line);
-  if (stack[n - 1].isMark) {
-    return Fail("Vrstica %d: ukaz copy zahteva na vrhu sklada \x9Atevilo, ne zna\xE8ke.\n",
-                inst.line);
-  }
   int32_t k = stack[n - 1].number;
-  if (k < 0 || k > n - 1) {
-    return Fail("Vrstica %d: neveljaven argument pri ukazu copy.\n", inst.line);
-  }
+  if (!ArgumentIn(inst, k, n - 1)) return false;
   if (int64_t{n} + k - 1 > stack.MaxSize()) {
     return Fail("Vrstica %d: na skladu je premalo prostora, da bi lahko izvedel ukaz copy.\n",
                 inst.line);
@@ -56,34 +47,24 @@ bool TExecutor::Copy(const TInstruction& inst) {
 }
 
 bool TExecutor::Index(const TInstruction& inst) {
+  if (!HasItems(inst, 1) || !NumberOnTop(inst)) return false;
   int32_t n = stack.Count();
-  if (n < 1) return Fail("Vrstica %d: ukaz index zahteva na skladu vsaj en element.\n", inst.line);
-  if (stack[n - 1].isMark) {
-    return Fail("Vrstica %d: ukaz index zahteva na vrhu sklada \x9Atevilo, ne zna\xE8ke.\n",
-                inst.line);
-  }
   int32_t k = stack[n - 1].number;
-  if (k < 0 || k > n - 2) {
-    return Fail("Vrstica %d: neveljaven argument pri ukazu index.\n", inst.line);
-  }
+  if (!ArgumentIn(inst, k, n - 2)) return false;
   stack[n - 1] = stack[n - 2 - k];
   return Succeed(n - 1);
 }
 
 bool TExecutor::Roll(const TInstruction& inst) {
+  if (!HasItems(inst, 2)) return false;
   int32_t n = stack.Count();
-  if (n < 2) {
-    return Fail("Vrstica %d: ukaz roll zahteva na skladu vsaj dva elementa.\n", inst.line);
-  }
   if (stack[n - 1].isMark || stack[n - 2].isMark) {
     return Fail("Vrstica %d: ukaz roll zahteva na vrhu sklada dve \x9Atevili, ne zna\xE8k.\n",
                 inst.line);
   }
   int32_t k = stack[n - 2].number;
   int64_t j = stack[n - 1].number;
-  if (k < 0 || k > n - 2) {
-    return Fail("Vrstica %d: neveljaven argument pri ukazu roll.\n", inst.line);
-  }
+  if (!ArgumentIn(inst, k, n - 2)) return false;
   int32_t m = n - 2;
   stack.SetCount(m);
   if (k == 0) return Succeed(m);
@@ -113,18 +94,16 @@ bool TExecutor::Roll(const TInstruction& inst) {
 }
 
 bool TExecutor::Push(const TInstruction& inst) {
+  if (!HasRoom(inst)) return false;
   int32_t n = stack.Count();
-  if (n >= stack.MaxSize()) {
-    return Fail("Vrstica %d: sklad je prepoln, da bi lahko izvedel ukaz push.\n", inst.line);
-  }
   stack[n] = TStackItem::Number(inst.number);
   stack.SetCount(n + 1);
   return Succeed(n);
 }
 
 bool TExecutor::Jnz(const TInstruction& inst) {
+  if (!HasItems(inst, 1)) return false;
   int32_t n = stack.Count();
-  if (n < 1) return Fail("Vrstica %d: ukaz jnz zahteva na skladu vsaj en element.\n", inst.line);
   const TStackItem& top = stack[n - 1];
   bool jump = top.isMark || top.number != 0;
   stack.SetCount(n - 1);
