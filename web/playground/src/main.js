@@ -189,7 +189,10 @@ async function startRun() {
       table.reset(0, '', '');
       enableStepping(false);
       showStepLines(editor, -1, -1);
-      $('stack-view').replaceChildren();
+      const none = document.createElement('p');
+      none.className = 'stack-below';
+      none.textContent = 'Program se ni zagnal, zato sklada ni.';
+      $('stack-view').replaceChildren(none);
       setStatus('Program se ni zagnal; razlog je med sporočili.', 'failed');
       return;
     }
