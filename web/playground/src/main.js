@@ -219,7 +219,10 @@ async function startRun() {
 
 async function download(op, name) {
   try {
-    const blob = await client.call(op, {});
+    const blob = await client.call(op, {}, (fraction) =>
+      setStatus(`Pripravljam datoteko ${name}: ${Math.round(fraction * 100)} %`, ''),
+    );
+    if (run) setStatus(describe(run.state), run.state.stopped ? run.state.reason : '');
     const url = URL.createObjectURL(blob);
     const a = document.createElement('a');
     a.href = url;

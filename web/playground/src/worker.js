@@ -6,7 +6,8 @@ import { createSkladar, decode1250 } from 'skladar-engine';
 import { cp1250Codec, splitWords } from './text-codec.js';
 
 const kStackTop = 256;  // items of the stack's top part sent with each state
-const kBlobPart = 4096;  // trace lines per part of a downloaded trace
+const kBlobLines = 64;  // trace lines asked for at a time for a download
+const kBlobPart = 16 << 20;  // bytes of a downloaded trace's part
 
 const engineReady = createSkladar();
 const codec = cp1250Codec(decode1250);
@@ -61,23 +62,35 @@ function openSession(sk, { program, stack, stackMode }) {
   };
 }
 
-function traceBlob() {
+// The whole trace as a Blob of parts of about kBlobPart bytes each, so that a trace of a gigabyte
+// never stands in the worker's memory at once; progress(fraction) is told after each part.
+function traceBlob(progress) {
   const parts = [];
   if (session) {
     const total = session.state().total;
-    for (let first = 0; first < total; first += kBlobPart) {
-      const lines = session.traceLines(first, Math.min(kBlobPart, total - first));
-      let size = 0;
-      for (const l of lines) size += l.length + 1;
+    let pending = [];
+    let size = 0;
+    const flush = () => {
       const part = new Uint8Array(size);
       let at = 0;
-      for (const l of lines) {
+      for (const l of pending) {
         part.set(l, at);
         part[at + l.length] = 0x0a;
         at += l.length + 1;
       }
-      parts.push(part);
+      parts.push(new Blob([part]));
+      pending = [];
+      size = 0;
+    };
+    for (let first = 0; first < total; first += kBlobLines) {
+      for (const l of session.traceLines(first, Math.min(kBlobLines, total - first))) {
+        pending.push(l);
+        size += l.length + 1;
+        if (size >= kBlobPart) flush();
+      }
+      progress(Math.min(1, (first + kBlobLines) / total));
     }
+    if (size > 0) flush();
   }
   return new Blob(parts, { type: 'text/plain;charset=windows-1250' });
 }
@@ -92,7 +105,7 @@ const handlers = {
     const r = await sk.grade({ files, input: 'vhod.txt', submission: 'program.txt' });
     return { correct: r.correct, score: r.score, report: codec.decode(r.report) };
   },
-  traceBlob: () => traceBlob(),
+  traceBlob: (sk, args, progress) => traceBlob(progress),
   messagesBlob: () => new Blob([messageBytes], { type: 'text/plain;charset=windows-1250' }),
   encode: (sk, { text }) => codec.encode(text),
   decode: (sk, { bytes }) => codec.decode(bytes),
@@ -102,7 +115,8 @@ self.onmessage = async (event) => {
   const { id, op, args } = event.data;
   try {
     const sk = await engineReady;
-    const result = await handlers[op](sk, args || {});
+    const progress = (fraction) => self.postMessage({ id, progress: fraction });
+    const result = await handlers[op](sk, args || {}, progress);
     self.postMessage({ id, result });
   } catch (e) {
     self.postMessage({ id, error: String((e && e.message) || e) });

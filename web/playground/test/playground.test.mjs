@@ -201,6 +201,25 @@ describe('sharing and downloads', () => {
     assert.ok(native.stderr.includes(0xe8), 'the message holds č as 0xE8');
     await page.close();
   });
+
+  it('downloads a trace of tens of megabytes, made of several parts, byte for byte', async () => {
+    const { page } = await openPage(context);
+    const program = 'loop: push(3000) push(1) roll push(1) jnz(loop)\n';
+    const stack = Array.from({ length: 3000 }, (_, i) => String(i * 104729 - 99999999)).join(' ');
+    await setProgram(page, program);
+    await setStack(page, stack, 'file');
+    await run(page);
+    const native = skladar({ 'p.txt': latin1(program), 's.txt': latin1(stack) }, ['p.txt', '@s.txt']);
+    assert.ok(native.stdout.length > 40 << 20, `${native.stdout.length} bytes`);
+    const [download] = await Promise.all([
+      page.waitForEvent('download'),
+      page.click(byId('download-trace')),
+    ]);
+    const got = readFileSync(await download.path());
+    assert.equal(got.length, native.stdout.length);
+    assert.ok(got.equals(native.stdout));
+    await page.close();
+  });
 });
 
 describe('the reversal exercise', () => {
