@@ -38,10 +38,11 @@ function openSession(sk, { program, stack, stackMode }) {
   if (session) session.close();
   session = null;
   const programBytes = codec.encode(program);
-  const opened =
-    stackMode === 'file'
-      ? sk.openSession({ program: programBytes, stackFile: codec.encode(stack) })
-      : sk.openSession({ program: programBytes, words: splitWords(stack) });
+  const words = stackMode === 'file' ? null : splitWords(stack);
+  if (words && words.length === 1 && words[0].startsWith('@')) return fileWord(sk, programBytes, words[0]);
+  const opened = words
+    ? sk.openSession({ program: programBytes, words })
+    : sk.openSession({ program: programBytes, stackFile: codec.encode(stack) });
   if (!opened.loaded) {
     messageBytes = opened.messages;
     const result = { loaded: false, messages: codec.decode(opened.messages), errorLine: opened.errorLine };
@@ -64,6 +65,18 @@ function openSession(sk, { program, stack, stackMode }) {
 
 // The whole trace as a Blob of parts of about kBlobPart bytes each, so that a trace of a gigabyte
 // never stands in the worker's memory at once; progress(fraction) is told after each part.
+// One stack word that begins with "@" names a stack file for the tool; the page has none to give
+// it, so the run is the tool's own with the program alone: its load message, or the message that
+// the stack file cannot be opened.
+async function fileWord(sk, programBytes, word) {
+  const probe = sk.openSession({ program: programBytes, words: [] });
+  const errorLine = probe.errorLine;
+  probe.close();
+  const r = await sk.trace({ files: { 'program.txt': programBytes }, args: ['program.txt', word] });
+  messageBytes = r.stderr;
+  return { loaded: false, messages: codec.decode(r.stderr), errorLine };
+}
+
 function traceBlob(progress) {
   const parts = [];
   if (session) {

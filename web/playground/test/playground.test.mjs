@@ -278,6 +278,8 @@ describe('bad input', () => {
     { name: 'a NUL byte in a stack file', program: 'pop\n', stack: '1 2\x003', mode: 'file' },
     { name: 'a word that is not a number', program: 'pop\n', stack: '1 x7' },
     { name: 'a bad stack file', program: 'pop\n', stack: '1 marks', mode: 'file' },
+    { name: 'a lone word beginning with @ (a stack file)', program: 'pop\n', stack: '@sklad.txt' },
+    { name: 'a bad program and a lone @ word', program: 'pop(\n', stack: ' @sklad.txt', line: 1 },
     { name: 'a label used but not defined', program: 'jnz(nikjer)\n', stack: '1', line: 1 },
     { name: 'an unknown instruction', program: 'push(1)\nnapiši\n', stack: '', line: 2 },
   ];
