@@ -155,7 +155,7 @@ bool CompleteExpected(TExercise& ex, std::FILE* err) {
       return false;
     }
     TRunOutcome run = RunOnStack(*ex.reference, t.stack);
-    if (run.end != TRunEnd::kEnded) {
+    if (run.end != TStop::kEnded) {
       std::fprintf(err,
                    "%sReferen\xE8ni program \"%s\" se na testu \"%s\" ne izvede do konca: %s\n",
                    at.c_str(), ex.referenceName.c_str(), name.c_str(), run.message.c_str());

@@ -11,11 +11,11 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/run.h"
 #include "grading/grade_files.h"
 #include "grading/verdict.h"
 #include "machine/executor.h"
 #include "machine/item.h"
-#include "machine/run.h"
 #include "machine/stack.h"
 #include "text/file.h"
 #include "text/message_buffer.h"
@@ -62,6 +62,10 @@ bool ReadTestStack(const char* inputName, TStack& initialStack, std::FILE* rept)
     return false;
   }
   bool read = initialStack.ReadFrom(f, rept);
+  // A file that fails half-way could not be read, like one that cannot be opened.
+  if (!read && std::ferror(f) != 0) {
+    std::fprintf(rept, "Ne morem odpreti vhodne datoteke \"%s\".\n", shown);
+  }
   CloseFile(f);
   if (!read) return false;
 
@@ -122,20 +126,28 @@ void GradeSteps(const char* inputName, const char* outputName, std::FILE* rept,
   }
 
   TProgram prog;
+  const std::string cannotOpen = Format("Ne morem odpreti izhodne datoteke \"%s\".\n",
+                                        outputName != nullptr ? outputName : "");
   std::FILE* f = OpenInput(outputName);
   if (f == nullptr) {
-    GraderFault(outcome, rept,
-                Format("Ne morem odpreti izhodne datoteke \"%s\".\n",
-                       outputName != nullptr ? outputName : ""));
+    GraderFault(outcome, rept, cannotOpen);
     return;
   }
   bool loaded = prog.Load(f, rept);
+  bool readFailed = !loaded && std::ferror(f) != 0;
   CloseFile(f);
+  if (readFailed) {
+    GraderFault(outcome, rept, cannotOpen);
+    return;
+  }
   if (!loaded) return;
 
-  TExecutor ex;
-  ex.Start(&prog, initialStack, rept);
-  if (RunProgram(ex, [](int32_t, int32_t, bool) {}) != TRunEnd::kEnded) return;
+  TRun run;
+  run.Start(&prog, initialStack, rept);
+  while (run.Step()) {
+  }
+  if (run.Stop() != TStop::kEnded) return;
+  const TExecutor& ex = run.Executor();
 
   if (!IsReversed(initialStack, ex.stack)) {
     std::fprintf(rept, "Vsebina sklada po koncu izvajanja programa ni prava.\n");
