@@ -52,7 +52,7 @@ void Grade(const TExercise& ex, const std::string& path, TSubmissionResult& resu
     r.ran = true;
     r.got = std::move(run.final);
     r.firstDifference = FirstDifference(r.got, t.expected);
-    if (run.end != TRunEnd::kEnded) {
+    if (run.end != TStop::kEnded) {
       r.status = TTestStatus::kFailed;
       r.message = std::move(run.message);
     } else if (r.firstDifference >= 0) {
