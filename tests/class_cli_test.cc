@@ -221,6 +221,23 @@ TEST(ClassCommand, FaultsOfTheGraderAndOfTheCommandLine) {
        {"--exercise", "reverse", "--tests", "none.stack", "wrong.txt"},
        3,
        "Ne morem odpreti vhodne datoteke \"none.stack\".\n"},
+      {"a folder of tests with a file that is no stack",
+       {"--exercise", "reverse", "--tests", "bad", "wrong.txt"},
+       3,
+       "bad/exercise.toml: Napaka pri branju \x9Atevila v -1. vrstici.  Pricakoval bi stevilo, "
+       "nasel sem znak 0x6e.\n"},
+      {"two test files of a name",
+       {"--exercise", "reverse", "--tests", "stacks/one.stack", "--tests",
+        "more/../stacks/one.stack", "wrong.txt"},
+       3,
+       "Dve datoteki s testi dajeta test z imenom \"one\" (druga je "
+       "\"more/../stacks/one.stack\").\n"},
+      {"reports of two submissions of a name",
+       {"--exercise", "reverse", "--reports", "no-such-folder", "correct.txt",
+        "more/../correct.txt"},
+       2,
+       "skladar-grade: dve oddaji z imenom \"correct.txt\" bi imeli isto poro\xE8ilo; oddaje za "
+       "--reports morajo imeti razli\xE8na imena.\n"},
       {"no --exercise",
        {"--format", "csv", "correct.txt"},
        2,
