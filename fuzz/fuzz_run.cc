@@ -42,6 +42,8 @@ const char* EndName(TRunEnd end) {
       return "failed";
     case TRunEnd::kStepLimit:
       return "step limit";
+    case TRunEnd::kStopped:
+      return "stopped";
   }
   return "?";
 }
@@ -263,6 +265,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FUZZ_CHECK(first.messages == "Program bi se izvajal ve\xE8 kot 10000 korakov.\n",
                  "step limit printed \"%s\"", Shown(first.messages).c_str());
       FUZZ_CHECK(second.messages.empty(), "steps printed \"%s\"", Shown(second.messages).c_str());
+      break;
+    case TRunEnd::kStopped:
+      // The trace run's step callback never asks to stop.
+      FUZZ_CHECK(false, "the run stopped after %d steps", traced.steps);
       break;
   }
   return 0;
