@@ -18,6 +18,7 @@
 #include "machine/item.h"
 #include "machine/run.h"
 #include "machine/stack.h"
+#include "testing/temp_file.h"
 #include "text/program.h"
 
 namespace skladar::fuzz {
@@ -98,11 +99,11 @@ struct TVerdict {
 // The grading of `submission` on `test`, judged here from the loader, the stack reader and the
 // executor, with the test input named `inputName` in the messages.
 TVerdict Judge(std::string_view test, std::string_view submission, const char* inputName) {
-  TTempStream messages;
+  TempFile messages;
   TStack initial;
   {
-    TTempStream in(test);
-    if (!initial.ReadFrom(in.get(), messages.get())) return {0, messages.Text()};
+    TempFile in(test);
+    if (!initial.ReadFrom(in.get(), messages.get())) return {0, messages.Contents()};
   }
   const int32_t c = initial.Count();
   if (c < 1) {
@@ -125,16 +126,16 @@ TVerdict Judge(std::string_view test, std::string_view submission, const char* i
 
   TProgram prog;
   {
-    TTempStream in(submission);
-    if (!prog.Load(in.get(), messages.get())) return {0, messages.Text()};
+    TempFile in(submission);
+    if (!prog.Load(in.get(), messages.get())) return {0, messages.Contents()};
   }
   TExecutor ex;
   ex.Start(&prog, initial, messages.get());
   if (RunProgram(ex, [](int32_t, int32_t, bool) {}) != TRunEnd::kEnded) {
-    return {0, messages.Text()};
+    return {0, messages.Contents()};
   }
-  FUZZ_CHECK(messages.Text().empty(), "a run that ended printed \"%s\"",
-             Shown(messages.Text()).c_str());
+  FUZZ_CHECK(messages.Contents().empty(), "a run that ended printed \"%s\"",
+             Shown(messages.Contents()).c_str());
 
   // The expected final stack: the deeper items as they were, then the n items reversed.
   TStack expected(c - 1);
