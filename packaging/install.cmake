@@ -1,6 +1,14 @@
-# Install rules and packaging: the two commands, the grading library with its C header, a
-# pkg-config file, a CMake package (find_package(Skladar) gives Skladar::grade), the man pages and a
-# Debian package built by CPack. The static libraries and the tests stay in the build tree.
+# Install rules: the two commands, the grading library with its C header, a pkg-config file, a CMake
+# package (find_package(Skladar) gives Skladar::grade) and the man pages. Every version they carry
+# comes from the project version. The static libraries and the tests stay in the build tree; the
+# Debian packages are built from these rules by debian/rules.
+# On a multiarch system (Debian and its derivatives) the library goes to the multiarch directory
+# under every prefix, not only when the build is configured for /usr: `cmake --install build
+# --prefix /usr` then puts it where the loader looks, whatever prefix the build was configured for.
+if(CMAKE_LIBRARY_ARCHITECTURE AND NOT DEFINED CMAKE_INSTALL_LIBDIR)
+  set(CMAKE_INSTALL_LIBDIR "lib/${CMAKE_LIBRARY_ARCHITECTURE}" CACHE PATH
+      "Object code libraries (lib)")
+endif()
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -9,11 +17,6 @@ set(SKLADAR_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Skladar)
 # Graders outside the tool see the library as Skladar::grade, in this tree and once installed.
 set_target_properties(skladar_grade PROPERTIES EXPORT_NAME grade)
 add_library(Skladar::grade ALIAS skladar_grade)
-
-# skladar-grade finds the library beside it in any prefix, so an installed tree can be moved.
-file(RELATIVE_PATH skladar_bin_to_lib
-     ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
-set_target_properties(skladar-grade PROPERTIES INSTALL_RPATH "$ORIGIN/${skladar_bin_to_lib}")
 
 install(TARGETS skladar skladar-grade
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -24,6 +27,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/grading/grade.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/skladar)
 install(FILES ${PROJECT_SOURCE_DIR}/man/skladar.1 ${PROJECT_SOURCE_DIR}/man/skladar-grade.1
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/man/Grade.3 DESTINATION ${CMAKE_INSTALL_MANDIR}/man3)
 
 # pkg-config: the file finds its prefix from its own place, so it holds no absolute path.
 file(RELATIVE_PATH skladar_pc_to_prefix
@@ -49,20 +53,3 @@ install(FILES
   ${PROJECT_BINARY_DIR}/packaging/SkladarConfig.cmake
   ${PROJECT_BINARY_DIR}/packaging/SkladarConfigVersion.cmake
   DESTINATION ${SKLADAR_CMAKE_DIR})
-
-# The Debian package: cpack -G DEB in the build directory.
-set(CPACK_PACKAGE_NAME skladar)
-set(CPACK_PACKAGE_VENDOR "Skladar maintainers")
-set(CPACK_PACKAGE_CONTACT "Skladar maintainers <maintainers@users.noreply.c-seed-9edc46d7.example>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Skladar traces programs of a small stack language step by step for programming exercises,
-printing the stack after every instruction. The package also holds skladar-grade and the
-grading library libskladar_grade with its C header, pkg-config file and CMake package,
-for graders that judge submissions for the reversal exercise.")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
-set(CPACK_DEBIAN_PACKAGE_SECTION devel)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_STRIP_FILES ON)
-include(CPack)
