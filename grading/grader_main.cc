@@ -1,4 +1,4 @@
-// skladar-grade: grades a submission from the command line through the grading library.
+// skladar-grade: grades a submission, or a whole class against an exercise, from the command line.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "grading/class_cli.h"
 #include "grading/grade_files.h"
 #include "grading/verdict.h"
 
@@ -77,6 +78,8 @@ int main(int argc, char** argv) {
     std::printf("skladar-grade %s\n", SKLADAR_VERSION);
     return kExitCorrect;
   }
+  // With one of its options anywhere, the command grades a class; otherwise three files.
+  if (skladar::IsClassCommandLine(argc, argv)) return skladar::RunClassCommand(argc, argv);
   if (argc != 4) {
     std::fputs(kUsage, stderr);
     return kExitUsage;

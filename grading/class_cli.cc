@@ -1,0 +1,229 @@
+#include "grading/class_cli.h"
+
+#include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <set>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "grading/class_grade.h"
+#include "grading/exercise.h"
+#include "grading/exercise_file.h"
+#include "grading/formats/csv.h"
+#include "grading/formats/json.h"
+#include "grading/formats/report.h"
+#include "grading/formats/table.h"
+#include "grading/test_files.h"
+#include "grading/thread_pool.h"
+#include "text/file.h"
+
+namespace skladar {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kExitGraded = 0;
+constexpr int kExitUsage = 2;
+constexpr int kExitGraderInput = 3;
+
+constexpr const char* kClassOptions[] = {"--exercise", "--tests",   "--jobs",
+                                         "--format",   "--reports", "--utf8"};
+
+constexpr char kUsage[] =
+    "Uporaba: skladar-grade [MO\x8ENOSTI] --exercise NALOGA|reverse ODDAJA...\n"
+    "Mo\x9Enosti: --tests POT, --jobs N, --format text|csv|json|jsonl|gradescope,\n"
+    "          --reports MAPA, --utf8 (gl. man skladar-grade)\n";
+
+struct TOptions {
+  std::string exercise;
+  std::vector<std::string> tests;
+  int jobs = 0;
+  std::string format = "text";
+  std::string reports;
+  bool utf8 = false;
+  std::vector<std::string> submissions;
+};
+
+// Parses the command line into `opt`. Returns -1 to go on, otherwise the exit status.
+int Parse(int argc, char** argv, TOptions& opt) {
+  CLI::App app("Grades submissions of the stack language against an exercise.", "skladar-grade");
+  app.set_help_flag();
+  app.add_option("--exercise", opt.exercise, "the exercise file, or reverse")->required();
+  // One path an occurrence, so that the submissions after it are not taken for tests.
+  app.add_option("--tests", opt.tests, "a stack description file or a folder of them")
+      ->allow_extra_args(false)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  app.add_option("--jobs", opt.jobs, "threads")->check(CLI::Range(1, 4096));
+  app.add_option("--format", opt.format, "output format")
+      ->check(CLI::IsMember({"text", "csv", "json", "jsonl", "gradescope"}));
+  app.add_option("--reports", opt.reports, "folder for one report per submission");
+  app.add_flag("--utf8", opt.utf8, "reports in UTF-8");
+  app.add_option("submissions", opt.submissions, "program files")->required();
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    std::fprintf(stderr, "skladar-grade: %s\n%s", e.what(), kUsage);
+    return kExitUsage;
+  }
+  if (opt.format == "gradescope" && opt.submissions.size() != 1) {
+    std::fprintf(stderr, "skladar-grade: --format gradescope oceni natanko eno oddajo.\n%s",
+                 kUsage);
+    return kExitUsage;
+  }
+  if (opt.jobs == 0) opt.jobs = DefaultJobs();
+  return -1;
+}
+
+// Reads the exercise with its tests. On failure prints one message and returns false.
+bool LoadExercise(const TOptions& opt, TExercise& ex) {
+  if (opt.exercise == "reverse") {
+    ex = ReversalExercise();
+  } else if (!ReadExerciseFile(opt.exercise, ex, stderr)) {
+    return false;
+  }
+  if (!opt.tests.empty() && !AddTestFiles(ex, opt.tests, stderr)) return false;
+  return CompleteExpected(ex, stderr);
+}
+
+bool SubmissionsReadable(const std::vector<std::string>& submissions) {
+  for (const std::string& s : submissions) {
+    std::FILE* f = OpenInput(s.c_str());
+    if (f == nullptr) {
+      std::fprintf(stderr, "Ne morem odpreti izhodne datoteke \"%s\".\n", s.c_str());
+      return false;
+    }
+    CloseFile(f);
+  }
+  return true;
+}
+
+// The report files, one for each submission, in the folder `dir`: the submission's file name and
+// ".report.txt". Returns the exit status on failure, otherwise -1.
+int ReportPaths(const TOptions& opt, std::vector<std::string>& paths) {
+  std::set<std::string> names;
+  for (const std::string& s : opt.submissions) {
+    std::string name = fs::path(s).filename().string() + ".report.txt";
+    if (!names.insert(name).second) {
+      std::fprintf(stderr,
+                   "skladar-grade: dve oddaji z imenom \"%s\" bi imeli isto poro\xE8ilo; oddaje "
+                   "za --reports morajo imeti razli\xE8na imena.\n",
+                   fs::path(s).filename().c_str());
+      return kExitUsage;
+    }
+    paths.push_back((fs::path(opt.reports) / name).string());
+  }
+  std::error_code ec;
+  fs::create_directories(opt.reports, ec);
+  if (!fs::is_directory(opt.reports, ec)) {
+    std::fprintf(stderr, "Ne morem ustvariti mape za poro\xE8ila \"%s\".\n", opt.reports.c_str());
+    return kExitGraderInput;
+  }
+  std::vector<std::string> inputs = opt.submissions;
+  inputs.insert(inputs.end(), opt.tests.begin(), opt.tests.end());
+  if (opt.exercise != "reverse") inputs.push_back(opt.exercise);
+  for (const std::string& report : paths) {
+    for (const std::string& input : inputs) {
+      std::error_code sameEc;
+      if (fs::equivalent(report, input, sameEc)) {
+        std::fprintf(stderr, "Poro\xE8ilo \"%s\" je ista datoteka kot vhodna datoteka \"%s\".\n",
+                     report.c_str(), input.c_str());
+        return kExitGraderInput;
+      }
+    }
+  }
+  return -1;
+}
+
+bool WriteFile(const std::string& path, const std::string& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  ok = std::fclose(f) == 0 && ok;
+  return ok;
+}
+
+std::string Format(const TOptions& opt, const TExercise& ex,
+                   const std::vector<TSubmissionResult>& results) {
+  if (opt.format == "csv") return FormatCsv(ex, results);
+  if (opt.format == "json") return FormatJson(ex, results);
+  if (opt.format == "jsonl") return FormatJsonLines(ex, results);
+  if (opt.format == "gradescope") return FormatGradescope(ex, results.front());
+  return FormatTable(ex, results);
+}
+
+}  // namespace
+
+bool IsClassCommandLine(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    for (std::string_view option : kClassOptions) {
+      if (arg == option || (arg.size() > option.size() && arg.substr(0, option.size()) == option &&
+                            arg[option.size()] == '=')) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+namespace {
+
+int RunClass(int argc, char** argv) {
+  TOptions opt;
+  int status = Parse(argc, argv, opt);
+  if (status >= 0) return status;
+  TExercise ex;
+  if (!LoadExercise(opt, ex)) return kExitGraderInput;
+  if (ex.tests.empty()) {
+    std::fprintf(stderr, "Naloga \"%s\" nima nobenega testa.\n", opt.exercise.c_str());
+    return kExitGraderInput;
+  }
+  std::vector<std::string> reportPaths;
+  if (!opt.reports.empty() && (status = ReportPaths(opt, reportPaths)) >= 0) return status;
+  if (!SubmissionsReadable(opt.submissions)) return kExitGraderInput;
+
+  std::vector<TSubmissionResult> results = GradeClass(ex, opt.submissions, opt.jobs);
+
+  status = kExitGraded;
+  for (const TSubmissionResult& r : results) {
+    if (r.unreadable) {
+      std::fprintf(stderr, "%s\n",
+                   r.tests.empty() ? r.submission.c_str() : r.tests.front().message.c_str());
+      status = kExitGraderInput;
+    }
+  }
+  std::string out = Format(opt, ex, results);
+  bool written = std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
+  written = std::fflush(stdout) == 0 && written;
+  if (!written) {
+    std::fprintf(stderr, "Napaka pri pisanju izida: %s\n", std::strerror(errno));
+    status = kExitGraderInput;
+  }
+  for (size_t i = 0; i < reportPaths.size(); ++i) {
+    if (!WriteFile(reportPaths[i], FormatReport(ex, results[i], opt.utf8))) {
+      std::fprintf(stderr, "Ne morem zapisati poro\xE8ila \"%s\".\n", reportPaths[i].c_str());
+      status = kExitGraderInput;
+    }
+  }
+  return status;
+}
+
+}  // namespace
+
+int RunClassCommand(int argc, char** argv) {
+  try {
+    return RunClass(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("Zmanjkalo je pomnilnika.\n", stderr);
+  }
+  return kExitGraderInput;
+}
+
+}  // namespace skladar

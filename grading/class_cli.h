@@ -1,0 +1,19 @@
+// The class form of skladar-grade: an exercise, its tests and many submissions in one command.
+#ifndef SKLADAR_GRADING_CLASS_CLI_H_
+#define SKLADAR_GRADING_CLASS_CLI_H_
+
+namespace skladar {
+
+// Whether the command line asks for the class form: some argument is one of its options
+// (--exercise, --tests, --jobs, --format, --reports, --utf8, alone or with "=value"). Any other
+// command line keeps the three-argument form.
+bool IsClassCommandLine(int argc, char** argv);
+
+// Runs the class form and returns the exit status: 0 when every submission was graded, 2 for a
+// wrong command line, 3 when the grader's own input (the exercise, a test, a submission file, the
+// reports' folder or the standard output) is at fault.
+int RunClassCommand(int argc, char** argv);
+
+}  // namespace skladar
+
+#endif  // SKLADAR_GRADING_CLASS_CLI_H_

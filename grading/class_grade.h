@@ -1,0 +1,59 @@
+// Grading submissions against every test of an exercise.
+#ifndef SKLADAR_GRADING_CLASS_GRADE_H_
+#define SKLADAR_GRADING_CLASS_GRADE_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "grading/exercise.h"
+#include "machine/item.h"
+
+namespace skladar {
+
+// How a submission did on one test.
+enum class TTestStatus {
+  kPassed,  // the run ended with the expected final stack
+  kFailed,  // the run ended with another stack, an instruction failed, or it ran too long
+  kError,   // the submission does not load (or cannot be read)
+};
+
+// The result of one test.
+struct TTestResult {
+  TTestStatus status = TTestStatus::kError;
+  int32_t score = 0;
+  int32_t maxScore = 0;
+  int32_t steps = 0;
+  std::string message;  // the run's message or verdict, Windows-1250, without a line break
+  bool ran = false;     // whether the program ran, so that `got` holds its final stack
+  std::vector<TStackItem> got;
+  // The first index where `got` and the expected stack differ (the shorter count when one is the
+  // start of the other), or -1 when they are equal.
+  int32_t firstDifference = -1;
+};
+
+// The result of one submission: one test result for each test of the exercise, in its order.
+struct TSubmissionResult {
+  std::string submission;  // the file as named on the command line
+  int32_t score = 0;
+  int32_t maxScore = 0;
+  // The submission could not be read: the grader's input is at fault, not the student's.
+  bool unreadable = false;
+  std::vector<TTestResult> tests;
+};
+
+// Grades the program in the file `path` on every test of `ex`, whose tests all have their expected
+// stacks. Safe to call from several threads at once.
+TSubmissionResult GradeSubmission(const TExercise& ex, const std::string& path);
+
+// Grades every submission with up to `jobs` threads. The results are in the order of `paths`
+// whatever `jobs` is.
+std::vector<TSubmissionResult> GradeClass(const TExercise& ex,
+                                          const std::vector<std::string>& paths, int jobs);
+
+// The first index where `a` and `b` differ, or -1 when they are equal.
+int32_t FirstDifference(const std::vector<TStackItem>& a, const std::vector<TStackItem>& b);
+
+}  // namespace skladar
+
+#endif  // SKLADAR_GRADING_CLASS_GRADE_H_

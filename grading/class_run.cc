@@ -1,0 +1,28 @@
+#include "grading/class_run.h"
+
+#include "machine/executor.h"
+#include "text/message_buffer.h"
+
+namespace skladar {
+
+TRunOutcome RunOnStack(const TProgram& prog, const TStack& initial) {
+  TMessageBuffer messages;
+  TExecutor ex;
+  ex.Start(&prog, initial, messages.get());
+  TRunOutcome out;
+  const TInstruction* code = prog.code.data();
+  out.end = RunProgram(ex, [&](int32_t, int32_t pc, bool ok) {
+    if (ok) out.used |= uint32_t{1} << code[pc].opcode;
+  });
+  out.steps = ex.steps;
+  out.final.assign(ex.stack.Items(), ex.stack.Items() + ex.stack.Count());
+  out.message = MessageLine(messages.Text());
+  return out;
+}
+
+std::string MessageLine(std::string text) {
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+}  // namespace skladar

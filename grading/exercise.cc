@@ -1,0 +1,204 @@
+#include "grading/exercise.h"
+
+#include <string_view>
+#include <utility>
+
+#include "grading/class_run.h"
+#include "grading/code_page.h"
+#include "grading/random.h"
+#include "machine/limits.h"
+#include "text/reader.h"
+
+namespace skladar {
+
+namespace {
+
+// A test of the built-in reversal exercise.
+TExerciseTest ReversalTest(const char* name, const char* stack) {
+  TExerciseTest t;
+  t.name = name;
+  t.stackName = name;
+  t.points = 10;
+  TReader reader{std::string_view(stack)};
+  bool read = t.stack.ReadFrom(reader, stderr);
+  SKLADAR_CHECK(read);
+  return t;
+}
+
+// Checks a test stack as Grade does and gives the final stack of a correct reversal. On failure
+// prints Grade's message for the test stack to `err`.
+bool ReversalOf(const TExerciseTest& t, std::vector<TStackItem>& expected, std::FILE* err) {
+  const char* shown = t.stackName.c_str();
+  const TStack& s = t.stack;
+  int32_t c = s.Count();
+  if (c < 1) {
+    std::fprintf(err,
+                 "Vhodna datoteka (\"%s\") dolo\xE8"
+                 "a prazen sklad!\n",
+                 shown);
+    return false;
+  }
+  if (s[c - 1].isMark) {
+    std::fprintf(err,
+                 "Vhodna datoteka (\"%s\") dolo\xE8"
+                 "a sklad, ki ima na vrhu zna\xE8ko namesto "
+                 "\x9Atevila!\n",
+                 shown);
+    return false;
+  }
+  int32_t n = s[c - 1].number;
+  if (n < 0 || n > c - 1) {
+    std::fprintf(err,
+                 "Vhodna datoteka (\"%s\") dolo\xE8"
+                 "a sklad z %d elementi in n = %d!\n",
+                 shown, c, n);
+    return false;
+  }
+  int32_t d = c - n - 1;
+  expected.assign(s.Items(), s.Items() + d);
+  for (int32_t j = 0; j < n; ++j) expected.push_back(s[c - 2 - j]);
+  return true;
+}
+
+// "a", "a in b", "a, b in c": the display names of the instructions of `rules` that `pick` accepts.
+template <typename Pick>
+std::string InstructionList(const std::vector<TScoreRule>& rules, Pick pick, int& count) {
+  std::vector<const char*> names;
+  for (const TScoreRule& r : rules) {
+    if (pick(r)) names.push_back(OpInfo(r.opcode)->display);
+  }
+  count = static_cast<int>(names.size());
+  std::string list;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) list += i + 1 == names.size() ? " in " : ", ";
+    list += names[i];
+  }
+  return list;
+}
+
+std::string Printed(const char* format, const std::string& list, int32_t score, int32_t points) {
+  char buf[256];
+  std::snprintf(buf, sizeof buf, format, list.c_str(), static_cast<int>(score),
+                static_cast<int>(points));
+  return buf;
+}
+
+}  // namespace
+
+TExercise ReversalExercise() {
+  TExercise ex;
+  ex.name = "reverse";
+  ex.title = "Obrni elemente pod \xC5\xA1tevcem";
+  ex.text =
+      "Na vrhu sklada je \xC5\xA1tevilo n. Program naj ga odstrani in obrne vrstni red n elementov "
+      "pod njim; globlji elementi naj ostanejo, kot so bili. Re\xC5\xA1itev, ki izvede ukaz mark, "
+      "dobi 7 od 10 to\xC4\x8Dk.";
+  ex.points = 10;
+  ex.judge = TJudge::kReversal;
+  ex.rules.push_back(TScoreRule{opMark, 70});
+  ex.tests.push_back(ReversalTest("three", "1 2 3 3"));
+  ex.tests.push_back(ReversalTest("deeper", "7 1 2 3 3"));
+  ex.tests.push_back(ReversalTest("none", "5 0"));
+  ex.tests.push_back(ReversalTest("marks", "mark 4 1"));
+  ex.tests.push_back(ReversalTest("long", "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 20"));
+  TTestGenerator gen;
+  gen.count = 5;
+  gen.nMin = 0;
+  gen.nMax = 30;
+  gen.valueMin = -1000;
+  gen.valueMax = 1000;
+  gen.belowMin = 0;
+  gen.belowMax = 3;
+  gen.seed = 15;
+  gen.points = 10;
+  for (TExerciseTest& t : GenerateTests(gen)) ex.tests.push_back(std::move(t));
+  return ex;
+}
+
+std::vector<TExerciseTest> GenerateTests(const TTestGenerator& gen) {
+  std::vector<TExerciseTest> tests;
+  TSplitMix64 rng(gen.seed);
+  for (int32_t i = 0; i < gen.count; ++i) {
+    int32_t below = rng.Between(gen.belowMin, gen.belowMax);
+    int32_t n = rng.Between(gen.nMin, gen.nMax);
+    int32_t items = below + n + 1;
+    TExerciseTest t;
+    t.name = gen.name + "-" + std::to_string(i + 1);
+    t.stackName = t.name;
+    t.points = gen.points;
+    t.stack.Reset(StackCapacity(static_cast<size_t>(items)));
+    for (int32_t k = 0; k < below + n; ++k) {
+      t.stack[k] = TStackItem::Number(rng.Between(gen.valueMin, gen.valueMax));
+    }
+    t.stack[below + n] = TStackItem::Number(n);
+    t.stack.SetCount(items);
+    tests.push_back(std::move(t));
+  }
+  return tests;
+}
+
+bool CompleteExpected(TExercise& ex, std::FILE* err) {
+  for (TExerciseTest& t : ex.tests) {
+    if (ex.judge == TJudge::kReversal) {
+      if (!ReversalOf(t, t.expected, err)) return false;
+      t.hasExpected = true;
+      continue;
+    }
+    if (t.hasExpected) continue;
+    std::string name = Utf8ToCp1250(t.name);
+    std::string at = t.origin.empty() ? std::string() : t.origin + ": ";
+    if (ex.reference == nullptr) {
+      std::fprintf(err,
+                   "%sTest \"%s\" nima pri\xE8"
+                   "akovanega sklada, naloga pa nima referen\xE8nega programa.\n",
+                   at.c_str(), name.c_str());
+      return false;
+    }
+    TRunOutcome run = RunOnStack(*ex.reference, t.stack);
+    if (run.end != TRunEnd::kEnded) {
+      std::fprintf(err,
+                   "%sReferen\xE8ni program \"%s\" se na testu \"%s\" ne izvede do konca: %s\n",
+                   at.c_str(), ex.referenceName.c_str(), name.c_str(), run.message.c_str());
+      return false;
+    }
+    t.expected = std::move(run.final);
+    t.hasExpected = true;
+  }
+  return true;
+}
+
+int32_t RuleScore(const TExercise& ex, int32_t points, uint32_t used) {
+  int64_t score = points;
+  for (const TScoreRule& r : ex.rules) {
+    if ((used & OpcodeBit(r.opcode)) != 0) score = score * r.percent / 100;
+  }
+  return static_cast<int32_t>(score);
+}
+
+std::string CorrectVerdict(const TExercise& ex, int32_t score, int32_t points, uint32_t used) {
+  if (ex.rules.empty()) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "Tvoja re\x9Aitev je pravilna (%d/%d to\xE8k).",
+                  static_cast<int>(score), static_cast<int>(points));
+    return buf;
+  }
+  int count = 0;
+  std::string usedList = InstructionList(
+      ex.rules, [&](const TScoreRule& r) { return (used & OpcodeBit(r.opcode)) != 0; }, count);
+  if (count == 1) {
+    return Printed("Tvoja resitev je pravilna, vendar je izvedla tudi ukaz %s (%d/%d to\xE8k).",
+                   usedList, score, points);
+  }
+  if (count > 1) {
+    return Printed("Tvoja resitev je pravilna, vendar je izvedla tudi ukaze %s (%d/%d to\xE8k).",
+                   usedList, score, points);
+  }
+  std::string all = InstructionList(
+      ex.rules, [](const TScoreRule&) { return true; }, count);
+  return Printed(count == 1
+                     ? "Tvoja re\x9Aitev je pravilna in ne uporablja ukaza %s (%d/%d to\xE8k)."
+                     : "Tvoja re\x9Aitev je pravilna in ne uporablja ukazov %s (%d/%d to\xE8k).",
+                 all, score, points);
+}
+
+}  // namespace skladar

@@ -1,0 +1,94 @@
+// An exercise for a class: its texts, its test stacks, what a correct result is, and its rules.
+#ifndef SKLADAR_GRADING_EXERCISE_H_
+#define SKLADAR_GRADING_EXERCISE_H_
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "machine/stack.h"
+#include "text/instruction.h"
+#include "text/program.h"
+
+namespace skladar {
+
+// One test: a stack that a submission starts from, and the final stack it must leave.
+struct TExerciseTest {
+  std::string name;  // UTF-8; names the test in every output
+  int32_t points = 0;
+  TStack stack;
+  std::string stackName;     // how messages name the test stack: its file, or the test's name
+  std::string origin;        // where the test was given ("file:line"), for messages; may be empty
+  bool hasExpected = false;  // whether `expected` holds the final stack of a correct result
+  std::vector<TStackItem> expected;  // bottom first
+};
+
+// Executing `opcode` at least once leaves `percent` of a passed test's points.
+struct TScoreRule {
+  TOpcode opcode = opNone;
+  int32_t percent = 100;
+};
+
+// How a correct result is found for a test without an expected stack.
+enum class TJudge {
+  kReference,  // the final stack of the reference program run on the test stack
+  kReversal,   // the reversal exercise: the count on top removed and the items below it reversed
+};
+
+// Tests drawn at random: `count` stacks of `below` deeper items, `n` items and the count n on
+// top, with values in [valueMin, valueMax]; the same seed gives the same stacks everywhere.
+struct TTestGenerator {
+  std::string name = "random";  // the tests are named name-1, name-2, ...
+  int32_t count = 0;
+  int32_t nMin = 0, nMax = 0;
+  int32_t valueMin = 0, valueMax = 0;
+  int32_t belowMin = 0, belowMax = 0;
+  uint64_t seed = 0;
+  int32_t points = 0;
+};
+
+// An exercise. It is read-only while submissions are graded, so any number of threads may share
+// it.
+struct TExercise {
+  std::string name;     // a short identifier
+  std::string title;    // UTF-8
+  std::string text;     // UTF-8, for the students
+  int32_t points = 10;  // the points of a test that does not say
+  std::vector<TExerciseTest> tests;
+  std::vector<TScoreRule> rules;
+  TJudge judge = TJudge::kReference;
+  std::shared_ptr<const TProgram> reference;  // null when every test has its expected stack
+  std::string referenceName;                  // the reference program's file
+};
+
+// The largest number of points one test may give.
+constexpr int32_t kMaxTestPoints = 1000000;
+
+// The reversal exercise, built in: the same as examples/exercises/reverse.toml, judged as Grade
+// judges.
+TExercise ReversalExercise();
+
+// The tests that `gen` describes.
+std::vector<TExerciseTest> GenerateTests(const TTestGenerator& gen);
+
+// Gives every test of `ex` without an expected stack the one its judge finds. On failure (a test
+// stack the reversal judge refuses, a reference program that does not run to its end, no way to
+// find a result) prints one message to `err` and returns false.
+bool CompleteExpected(TExercise& ex, std::FILE* err);
+
+// The points that a passed test worth `points` keeps after the rules of `ex`, when `used` has bit k
+// set for every instruction code k executed.
+int32_t RuleScore(const TExercise& ex, int32_t points, uint32_t used);
+
+// The verdict for a correct result, in Windows-1250 without a line break: for the reversal
+// exercise's single mark rule and 10 points, the words of Grade's report.
+std::string CorrectVerdict(const TExercise& ex, int32_t score, int32_t points, uint32_t used);
+
+// The bit of `op` in a set of used instructions.
+inline uint32_t OpcodeBit(int op) { return uint32_t{1} << op; }
+
+}  // namespace skladar
+
+#endif  // SKLADAR_GRADING_EXERCISE_H_

@@ -1,0 +1,27 @@
+// Reading an exercise from its TOML file.
+#ifndef SKLADAR_GRADING_EXERCISE_FILE_H_
+#define SKLADAR_GRADING_EXERCISE_FILE_H_
+
+#include <cstdio>
+#include <string>
+
+#include "grading/exercise.h"
+
+namespace skladar {
+
+// Reads the exercise file `path` into `ex`, with its stack files and reference program (named
+// relative to the file's folder), its generated tests and the expected stack of every test. On the
+// first fault prints one message "path:line: what is wrong" (Windows-1250) to `err` and returns
+// false.
+bool ReadExerciseFile(const std::string& path, TExercise& ex, std::FILE* err);
+
+// Reads a stack description from `text` into `stack`. On failure prints the reader's message to
+// `err` and returns false.
+bool StackFromText(const std::string& text, TStack& stack, std::FILE* err);
+
+// Reads the whole file `path` into `bytes`. Returns false when it cannot be opened or read.
+bool ReadWholeFile(const std::string& path, std::string& bytes);
+
+}  // namespace skladar
+
+#endif  // SKLADAR_GRADING_EXERCISE_FILE_H_

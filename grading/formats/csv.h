@@ -1,0 +1,20 @@
+// The CSV output: one row for each submission, one column for each test.
+#ifndef SKLADAR_GRADING_FORMATS_CSV_H_
+#define SKLADAR_GRADING_FORMATS_CSV_H_
+
+#include <string>
+#include <vector>
+
+#include "grading/class_grade.h"
+#include "grading/exercise.h"
+
+namespace skladar {
+
+// The header "submission,score,max_score," and the tests' names, then a row for each submission
+// with the points each test gave. Fields with a comma, a quote or a line break are quoted (RFC
+// 4180); the text is UTF-8 and lines end with a line feed.
+std::string FormatCsv(const TExercise& ex, const std::vector<TSubmissionResult>& results);
+
+}  // namespace skladar
+
+#endif  // SKLADAR_GRADING_FORMATS_CSV_H_

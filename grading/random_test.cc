@@ -1,0 +1,35 @@
+#include "grading/random.h"
+
+#include <gtest/gtest.h>
+
+namespace skladar {
+namespace {
+
+TEST(SplitMix64, GivesTheReferenceSequence) {
+  // The first outputs of SplitMix64 from the state 0, as its authors' code gives them.
+  TSplitMix64 rng(0);
+  EXPECT_EQ(rng.Next(), 0xE220A8397B1DCDAFu);
+  EXPECT_EQ(rng.Next(), 0x6E789E6AA1B965F4u);
+  EXPECT_EQ(rng.Next(), 0x06C45D188009454Fu);
+}
+
+TEST(SplitMix64, BetweenStaysInItsBoundsAndReachesThem) {
+  TSplitMix64 rng(42);
+  bool sawLo = false, sawHi = false;
+  for (int i = 0; i < 1000; ++i) {
+    int32_t v = rng.Between(-2, 2);
+    ASSERT_GE(v, -2);
+    ASSERT_LE(v, 2);
+    sawLo = sawLo || v == -2;
+    sawHi = sawHi || v == 2;
+  }
+  EXPECT_TRUE(sawLo && sawHi);
+  for (int i = 0; i < 100; ++i) {
+    int32_t v = rng.Between(INT32_MIN, INT32_MAX);  // the whole range: no overflow
+    static_cast<void>(v);
+    EXPECT_EQ(rng.Between(7, 7), 7);
+  }
+}
+
+}  // namespace
+}  // namespace skladar

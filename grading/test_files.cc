@@ -1,0 +1,93 @@
+#include "grading/test_files.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <system_error>
+#include <utility>
+
+#include "grading/class_run.h"
+#include "grading/code_page.h"
+#include "text/file.h"
+#include "text/message_buffer.h"
+
+namespace skladar {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The files that `path` names: itself, or the files of the folder it is, by name.
+bool Expand(const std::string& path, std::vector<std::string>& files, std::FILE* err) {
+  std::error_code ec;
+  if (!fs::is_directory(path, ec)) {
+    files.push_back(path);
+    return true;
+  }
+  std::vector<std::string> found;
+  for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name.empty() || name[0] == '.') continue;
+    std::error_code kindEc;
+    if (fs::is_directory(it->path(), kindEc)) continue;
+    found.push_back((path.back() == '/' ? path : path + "/") + name);
+  }
+  if (ec) {
+    std::fprintf(err, "Ne morem prebrati mape s testi \"%s\".\n", path.c_str());
+    return false;
+  }
+  std::sort(found.begin(), found.end());
+  files.insert(files.end(), found.begin(), found.end());
+  return true;
+}
+
+}  // namespace
+
+std::string TestNameOf(const std::string& path) {
+  std::string name = fs::path(path).filename().string();
+  size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+  return BytesToUtf8(name);
+}
+
+bool AddTestFiles(TExercise& ex, const std::vector<std::string>& paths, std::FILE* err) {
+  std::vector<std::string> files;
+  for (const std::string& p : paths) {
+    if (!Expand(p, files, err)) return false;
+  }
+  std::set<std::string> names;
+  for (const std::string& file : files) {
+    TExerciseTest t;
+    t.name = TestNameOf(file);
+    t.stackName = file;
+    t.origin = file;
+    t.points = ex.points;
+    if (!names.insert(t.name).second) {
+      std::fprintf(err, "Dve datoteki s testi dajeta test z imenom \"%s\" (druga je \"%s\").\n",
+                   Utf8ToCp1250(t.name).c_str(), file.c_str());
+      return false;
+    }
+    std::FILE* f = OpenInput(file.c_str());
+    if (f == nullptr) {
+      std::fprintf(err, "Ne morem odpreti vhodne datoteke \"%s\".\n", file.c_str());
+      return false;
+    }
+    TMessageBuffer messages;
+    bool read = t.stack.ReadFrom(f, messages.get());
+    CloseFile(f);
+    if (!read) {
+      std::fprintf(err, "%s: %s", file.c_str(), messages.Text().c_str());
+      return false;
+    }
+    auto same = std::find_if(ex.tests.begin(), ex.tests.end(),
+                             [&](const TExerciseTest& old) { return old.name == t.name; });
+    if (same != ex.tests.end()) {
+      *same = std::move(t);
+    } else {
+      ex.tests.push_back(std::move(t));
+    }
+  }
+  return true;
+}
+
+}  // namespace skladar

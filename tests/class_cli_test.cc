@@ -1,0 +1,258 @@
+// Runs the built skladar-grade in its class form over the fixture class in tests/class and compares
+// standard output, standard error, exit status and reports byte for byte with the golden files in
+// tests/class/golden. SKLADAR_UPDATE_GOLDEN=1 in the environment rewrites them instead.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/mini_json.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kClass = std::string(SKLADAR_SOURCE_DIR) + "/tests/class";
+const std::string kGolden = kClass + "/golden/";
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct Outcome {
+  std::string out, err;
+  int status = -1;
+};
+
+// Runs skladar-grade with `args` in the fixture folder.
+Outcome RunGrader(const std::vector<std::string>& args) {
+  Outcome o;
+  std::string tmp = (fs::temp_directory_path() / "skladar-class-cli-XXXXXX").string();
+  if (mkdtemp(tmp.data()) == nullptr) {
+    ADD_FAILURE() << "mkdtemp failed";
+    return o;
+  }
+  std::string outPath = tmp + "/out", errPath = tmp + "/err";
+  pid_t pid = fork();
+  if (pid == 0) {
+    int in = open("/dev/null", O_RDONLY);
+    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
+        chdir(kClass.c_str()) != 0) {
+      _exit(127);
+    }
+    std::vector<std::string> argv = {SKLADAR_GRADE_BIN};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> cargs;
+    for (std::string& a : argv) cargs.push_back(a.data());
+    cargs.push_back(nullptr);
+    execv(cargs[0], cargs.data());
+    _exit(127);
+  }
+  int wstatus = 0;
+  if (pid > 0 && waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus)) {
+    o.status = WEXITSTATUS(wstatus);
+  }
+  o.out = Slurp(outPath);
+  o.err = Slurp(errPath);
+  std::error_code ec;
+  fs::remove_all(tmp, ec);
+  return o;
+}
+
+// Compares `actual` with the golden file `name`, or rewrites it when asked to.
+void ExpectGolden(const std::string& name, const std::string& actual) {
+  std::string path = kGolden + name;
+  const char* update = getenv("SKLADAR_UPDATE_GOLDEN");
+  if (update != nullptr && std::string(update) == "1") {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << actual;
+    return;
+  }
+  EXPECT_EQ(actual, Slurp(path)) << "golden file " << name;
+}
+
+const std::vector<std::string> kClassOf6 = {"correct.txt", "almost.txt",  "wrong.txt",
+                                            "failing.txt", "endless.txt", "broken.txt"};
+
+std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+TEST(ClassCommand, EveryFormatMatchesItsGoldenFile) {
+  struct Case {
+    const char* golden;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"table.txt", With({"--exercise", "exercise.toml"}, kClassOf6)},
+      {"class.csv", With({"--exercise", "exercise.toml", "--format", "csv"}, kClassOf6)},
+      {"class.json", With({"--exercise", "exercise.toml", "--format=json"}, kClassOf6)},
+      {"class.jsonl", With({"--format", "jsonl", "--exercise", "exercise.toml"}, kClassOf6)},
+      {"gradescope.json", {"--exercise", "exercise.toml", "--format", "gradescope", "almost.txt"}},
+      {"reverse.csv", With({"--exercise", "reverse", "--format", "csv"}, kClassOf6)},
+      {"tests-folder.csv",
+       {"--exercise", "exercise.toml", "--tests", "more", "--tests", "stacks/odd.stack", "--format",
+        "csv", "correct.txt", "wrong.txt"}},
+  };
+  for (const Case& c : cases) {
+    for (const char* jobs : {"1", "4"}) {
+      Outcome o = RunGrader(With(c.args, {"--jobs", jobs}));
+      EXPECT_EQ(o.status, 0) << c.golden;
+      EXPECT_EQ(o.err, "") << c.golden;
+      ExpectGolden(c.golden, o.out);
+    }
+  }
+}
+
+TEST(ClassCommand, JsonOutputsParseAndGradescopeHasItsFields) {
+  Outcome json = RunGrader(With({"--exercise", "exercise.toml", "--format", "json"}, kClassOf6));
+  minijson::Value doc;
+  ASSERT_TRUE(minijson::Parser(json.out).Parse(doc)) << json.out;
+  ASSERT_EQ(doc.kind, minijson::Value::kArray);
+  EXPECT_EQ(doc.items.size(), kClassOf6.size());
+  Outcome lines = RunGrader(With({"--exercise", "exercise.toml", "--format", "jsonl"}, kClassOf6));
+  size_t count = 0;
+  for (size_t start = 0, end; (end = lines.out.find('\n', start)) != std::string::npos;
+       start = end + 1, ++count) {
+    minijson::Value line;
+    EXPECT_TRUE(minijson::Parser(lines.out.substr(start, end - start)).Parse(line));
+  }
+  EXPECT_EQ(count, kClassOf6.size());
+
+  // Gradescope's autograder reads score and output, and for each test name, score, max_score,
+  // status ("passed" or "failed") and output.
+  for (const std::string& s : kClassOf6) {
+    Outcome gs = RunGrader({"--exercise", "exercise.toml", "--format", "gradescope", s});
+    ASSERT_EQ(gs.status, 0);
+    minijson::Value r;
+    ASSERT_TRUE(minijson::Parser(gs.out).Parse(r)) << gs.out;
+    ASSERT_EQ(r.kind, minijson::Value::kObject);
+    ASSERT_TRUE(r.Has("score") && r.Has("output") && r.Has("tests")) << s;
+    EXPECT_EQ(r["score"].kind, minijson::Value::kNumber);
+    EXPECT_EQ(r["output"].kind, minijson::Value::kString);
+    ASSERT_EQ(r["tests"].kind, minijson::Value::kArray);
+    double sum = 0;
+    for (const minijson::Value& t : r["tests"].items) {
+      EXPECT_EQ(t["name"].kind, minijson::Value::kString);
+      EXPECT_EQ(t["score"].kind, minijson::Value::kNumber);
+      EXPECT_EQ(t["max_score"].kind, minijson::Value::kNumber);
+      EXPECT_TRUE(t["status"].text == "passed" || t["status"].text == "failed") << s;
+      EXPECT_EQ(t["output"].kind, minijson::Value::kString);
+      sum += t["score"].number;
+    }
+    EXPECT_EQ(sum, r["score"].number) << s;
+  }
+}
+
+TEST(ClassCommand, ReportsInWindows1250OrUtf8) {
+  for (bool utf8 : {false, true}) {
+    std::string dir = (fs::temp_directory_path() / "skladar-reports-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    std::string reports = dir + "/reports";  // made by the grader
+    std::vector<std::string> args = {"--exercise", "exercise.toml", "--reports", reports};
+    if (utf8) args.push_back("--utf8");
+    Outcome o = RunGrader(With(args, kClassOf6));
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, "");
+    for (const std::string& s : kClassOf6) {
+      ExpectGolden((utf8 ? "reports-utf8/" : "reports/") + s + ".report.txt",
+                   Slurp(reports + "/" + s + ".report.txt"));
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+}
+
+TEST(ClassCommand, FaultsOfTheGraderAndOfTheCommandLine) {
+  const std::string usage =
+      "Uporaba: skladar-grade [MO\x8ENOSTI] --exercise NALOGA|reverse ODDAJA...\n"
+      "Mo\x9Enosti: --tests POT, --jobs N, --format text|csv|json|jsonl|gradescope,\n"
+      "          --reports MAPA, --utf8 (gl. man skladar-grade)\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  } cases[] = {
+      {"bad exercise file",
+       {"--exercise", "bad/exercise.toml", "correct.txt"},
+       3,
+       "bad/exercise.toml:7: klju\xE8 \"points\" mora biti celo \x9Atevilo\n"},
+      {"missing exercise file",
+       {"--exercise", "none.toml", "correct.txt"},
+       3,
+       "Ne morem odpreti datoteke z nalogo \"none.toml\".\n"},
+      {"missing submission",
+       {"--exercise", "reverse", "correct.txt", "none.txt"},
+       3,
+       "Ne morem odpreti izhodne datoteke \"none.txt\".\n"},
+      {"test stack Grade refuses",
+       {"--exercise", "reverse", "--tests", "bad/n.stack", "wrong.txt"},
+       3,
+       "Vhodna datoteka (\"bad/n.stack\") dolo\xE8"
+       "a sklad z 3 elementi in n = 5!\n"},
+      {"missing test stack",
+       {"--exercise", "reverse", "--tests", "none.stack", "wrong.txt"},
+       3,
+       "Ne morem odpreti vhodne datoteke \"none.stack\".\n"},
+      {"no --exercise",
+       {"--format", "csv", "correct.txt"},
+       2,
+       "skladar-grade: --exercise is required\n" + usage},
+      {"no submission",
+       {"--exercise", "reverse"},
+       2,
+       "skladar-grade: submissions is required\n" + usage},
+      {"unknown format",
+       {"--exercise", "reverse", "--format", "xml", "correct.txt"},
+       2,
+       "skladar-grade: --format: xml not in {text,csv,json,jsonl,gradescope}\n" + usage},
+      {"jobs 0",
+       {"--exercise", "reverse", "--jobs", "0", "correct.txt"},
+       2,
+       "skladar-grade: --jobs: Value 0 not in range 1 to 4096\n" + usage},
+      {"unknown option",
+       {"--exercise", "reverse", "--verbose", "correct.txt"},
+       2,
+       "skladar-grade: The following argument was not expected: --verbose\n" + usage},
+      {"gradescope of two",
+       {"--exercise", "reverse", "--format", "gradescope", "a.txt", "b.txt"},
+       2,
+       "skladar-grade: --format gradescope oceni natanko eno oddajo.\n" + usage},
+  };
+  for (const Case& c : cases) {
+    Outcome o = RunGrader(c.args);
+    EXPECT_EQ(o.status, c.status) << c.what;
+    EXPECT_EQ(o.out, "") << c.what;
+    EXPECT_EQ(o.err, c.err) << c.what;
+  }
+}
+
+TEST(ClassCommand, AReportNeverReplacesAnInput) {
+  std::string dir = (fs::temp_directory_path() / "skladar-reports-XXXXXX").string();
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  std::string sub = dir + "/s.txt";
+  std::string report = dir + "/s.txt.report.txt";
+  std::ofstream(sub) << "pop\n";
+  fs::create_symlink(sub, report);
+  Outcome o = RunGrader({"--exercise", "reverse", "--reports", dir, sub});
+  EXPECT_EQ(o.status, 3);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err, "Poro\xE8ilo \"" + report + "\" je ista datoteka kot vhodna datoteka \"" + sub +
+                       "\".\n");
+  EXPECT_EQ(Slurp(sub), "pop\n");
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+
+}  // namespace

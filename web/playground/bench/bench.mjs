@@ -1,0 +1,129 @@
+// Benchmark of the playground page (figures, not a test) on the worst workload: a stack of 20000
+// items whose every step of five rolls the whole block, over the step limit of 10000 steps.
+//   node web/playground/bench/bench.mjs [build-web/playground.html]
+// Prints the time from "run" to the first rows shown, the time to go to a step (median and worst
+// over random steps, until its row and the stack are shown), the frame rate while scrolling, and
+// the memory of the browser's processes.
+import { readFileSync, readdirSync } from 'node:fs';
+import { resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+import { launch } from '../test/browser.mjs';
+
+const page_ = resolve(process.argv[2] || 'build-web/playground.html');
+const program = 'loop: push(20000) push(1) roll push(1) jnz(loop)\n';
+const stack = Array.from({ length: 20000 }, (_, i) => String((i * 7919) % 100003)).join(' ');
+
+// Resident memory (kB) of every process below this one, and of the renderers among them.
+function memory() {
+  const procs = new Map();
+  for (const pid of readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
+    try {
+      const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      const rss = Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))?.[1] || 0);
+      const cmd = readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+      procs.set(Number(pid), { ppid, rss, renderer: cmd.includes('--type=renderer') });
+    } catch {
+      // gone meanwhile
+    }
+  }
+  const mine = new Set([process.pid]);
+  for (let grew = true; grew; ) {
+    grew = false;
+    for (const [pid, p] of procs) if (!mine.has(pid) && mine.has(p.ppid)) mine.add(pid), (grew = true);
+  }
+  mine.delete(process.pid);
+  let all = 0;
+  let renderers = 0;
+  for (const pid of mine) {
+    all += procs.get(pid).rss;
+    if (procs.get(pid).renderer) renderers += procs.get(pid).rss;
+  }
+  return { all, renderers };
+}
+
+const browser = await launch();
+const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
+await page.goto(pathToFileURL(page_).href);
+await page.waitForSelector('html[data-ready="true"]');
+await page.click('[data-testid="editor"] .cm-content');
+await page.keyboard.press('Control+A');
+await page.keyboard.insertText(program);
+await page.check('input[name="stack-mode"][value="file"]');
+await page.fill('[data-testid="stack"]', stack);
+const before = memory();
+
+const firstRows = await page.evaluate(
+  () =>
+    new Promise((done) => {
+      const t0 = performance.now();
+      const seen = () => document.querySelector('[data-testid="trace-row"][aria-rowindex="1"]');
+      const watch = new MutationObserver(() => {
+        if (seen()) watch.disconnect(), done(performance.now() - t0);
+      });
+      watch.observe(document.getElementById('trace'), { childList: true, subtree: true, attributes: true });
+      document.querySelector('[data-testid="run"]').click();
+    }),
+);
+
+// Goes to step n through the field; the time until the state's row and the stack are shown.
+async function goTo(n) {
+  return page.evaluate(
+    (step) =>
+      new Promise((done) => {
+        const t0 = performance.now();
+        const field = document.querySelector('[data-testid="position"]');
+        const check = () => {
+          const row = document.querySelector(`[data-testid="trace-row"][aria-rowindex="${step}"]`);
+          if (row && row.classList.contains('current') && !document.documentElement.dataset.busy) {
+            done(performance.now() - t0);
+          } else {
+            requestAnimationFrame(check);
+          }
+        };
+        field.value = String(step);
+        field.dispatchEvent(new Event('change'));
+        requestAnimationFrame(check);
+      }),
+    n,
+  );
+}
+let seed = 12345;
+const random = () => (seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648;
+const times = [];
+for (let i = 0; i < 30; i++) times.push(await goTo(1 + Math.floor(random() * 10000)));
+times.sort((a, b) => a - b);
+
+// Scrolls the table by a screen per frame for two seconds and counts the frames drawn.
+const scroll = await page.evaluate(
+  () =>
+    new Promise((done) => {
+      const table = document.getElementById('trace');
+      const t0 = performance.now();
+      let frames = 0;
+      let worst = 0;
+      let last = t0;
+      const tick = (now) => {
+        frames++;
+        worst = Math.max(worst, now - last);
+        last = now;
+        table.scrollTop = (table.scrollTop + 97 * 20) % (table.scrollHeight - table.clientHeight);
+        if (now - t0 < 2000) requestAnimationFrame(tick);
+        else done({ fps: (frames * 1000) / (now - t0), worst });
+      };
+      requestAnimationFrame(tick);
+    }),
+);
+await page.waitForTimeout(500);
+const after = memory();
+await browser.close();
+
+const ms = (x) => `${x.toFixed(1)} ms`;
+console.log(`Playground: 20000-item stack, roll of all items every 5th step, 10000 steps (${new Date().toISOString()})`);
+console.log(`  run to first rows shown            ${ms(firstRows)}`);
+console.log(`  go to a step (30 random), median   ${ms(times[Math.floor(times.length / 2)])}`);
+console.log(`  go to a step, worst                ${ms(times[times.length - 1])}`);
+console.log(`  scrolling, a screen per frame      ${scroll.fps.toFixed(0)} frames/s, longest frame ${ms(scroll.worst)}`);
+console.log(`  memory, renderer (page + worker)   ${(after.renderers / 1024).toFixed(0)} MB (before the run ${(before.renderers / 1024).toFixed(0)} MB)`);
+console.log(`  memory, all browser processes      ${(after.all / 1024).toFixed(0)} MB`);

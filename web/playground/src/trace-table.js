@@ -1,0 +1,203 @@
+// The trace as a table that renders only the rows in view. Lines come from the engine in chunks
+// and are kept in a bounded cache; the message of a run that failed or hit the step limit is
+// shown in its own row just below the last line.
+const kRowHeight = 20;  // px; each row is one line of text
+const kChunk = 16;  // lines fetched at a time
+const kOverscan = 4;  // rows rendered beyond the view on each side
+// A long line is set as segments that the browser lays out only when they scroll into view: a
+// line of a 20000-item stack is 120000 characters wide.
+const kSegment = 16000;
+const kCacheChars = 48 * 1024 * 1024;  // characters kept in the line cache
+
+export class TraceTable {
+  // root: the scroll container. fetchLines(first, count) resolves to strings; onPick(index) is
+  // called when a row is clicked.
+  constructor(root, { fetchLines, onPick, header }) {
+    this.root = root;
+    const head = document.createElement('div');
+    head.className = 'trace-head';
+    head.setAttribute('aria-hidden', 'true');
+    head.textContent = header;
+    root.append(head);
+    this.fetchLines = fetchLines;
+    this.onPick = onPick;
+    this.spacer = document.createElement('div');
+    this.spacer.className = 'trace-spacer';
+    this.spacer.setAttribute('role', 'rowgroup');
+    root.append(this.spacer);
+    this.rows = new Map();  // rendered rows by line index
+    this.messageRow = null;
+    this.reset(0, '', '');
+    root.addEventListener('scroll', () => this.schedule());
+    new ResizeObserver(() => this.schedule()).observe(root);
+    this.spacer.addEventListener('click', (e) => {
+      const row = e.target.closest('[data-index]');
+      if (row) this.onPick(Number(row.dataset.index));
+    });
+  }
+
+  // Starts over with a run of `total` lines and its message (kind: "failed", "limit" or "").
+  reset(total, message, kind) {
+    this.generation = (this.generation || 0) + 1;
+    this.total = total;
+    this.message = message;
+    this.kind = kind;
+    this.cache = new Map();  // chunk index -> array of strings
+    this.cachedChars = 0;
+    this.loading = new Set();
+    this.current = -1;
+    for (const el of this.rows.values()) el.remove();
+    this.rows.clear();
+    if (this.messageRow) this.messageRow.remove();
+    this.messageRow = null;
+    const extra = message ? 1 : 0;
+    this.spacer.style.height = `${(total + extra) * kRowHeight}px`;
+    this.root.setAttribute('aria-rowcount', String(total));
+    this.root.scrollTop = 0;
+    this.root.scrollLeft = 0;
+    this.schedule();
+  }
+
+  // Marks line `index` as the current one and scrolls it into view; -1 (the state before the first
+  // step) marks none and scrolls to the top.
+  setCurrent(index) {
+    const old = this.rows.get(this.current);
+    if (old) old.classList.remove('current'), old.removeAttribute('aria-current');
+    this.current = index;
+    if (index < 0) {
+      this.root.scrollTop = 0;
+    } else {
+      // The sticky header covers one row height at the top of the view.
+      const top = index * kRowHeight;
+      const bottom = top + 2 * kRowHeight;
+      const view = this.root.clientHeight;
+      if (top < this.root.scrollTop) this.root.scrollTop = top;
+      else if (bottom > this.root.scrollTop + view) this.root.scrollTop = bottom - view;
+    }
+    this.render();
+  }
+
+  schedule() {
+    if (this.frame) return;
+    this.frame = requestAnimationFrame(() => {
+      this.frame = 0;
+      this.render();
+    });
+  }
+
+  line(index) {
+    const chunk = this.cache.get(Math.floor(index / kChunk));
+    return chunk ? chunk[index % kChunk] : undefined;
+  }
+
+  load(chunkIndex) {
+    if (this.cache.has(chunkIndex) || this.loading.has(chunkIndex)) return;
+    const generation = this.generation;
+    const first = chunkIndex * kChunk;
+    const count = Math.min(kChunk, this.total - first);
+    this.loading.add(chunkIndex);
+    this.fetchLines(first, count).then(
+      (lines) => {
+        if (generation !== this.generation) return;
+        this.loading.delete(chunkIndex);
+        this.cache.set(chunkIndex, lines);
+        for (const l of lines) this.cachedChars += l.length;
+        this.evict();
+        this.render();
+      },
+      () => {
+        if (generation === this.generation) this.loading.delete(chunkIndex);
+      },
+    );
+  }
+
+  // Drops the chunks fetched longest ago (but not those in view) while the cache is too large.
+  evict() {
+    const first = Math.floor(this.firstShown / kChunk);
+    const last = Math.floor(this.lastShown / kChunk);
+    for (const [k, lines] of this.cache) {
+      if (this.cachedChars <= kCacheChars) break;
+      if (k >= first && k <= last) continue;
+      this.cache.delete(k);
+      for (const l of lines) this.cachedChars -= l.length;
+    }
+  }
+
+  render() {
+    const top = this.root.scrollTop;
+    const height = this.root.clientHeight || 400;
+    const first = Math.max(0, Math.floor(top / kRowHeight) - kOverscan);
+    const last = Math.min(this.total - 1, Math.ceil((top + height) / kRowHeight) + kOverscan);
+    this.firstShown = first;
+    this.lastShown = last;
+    for (const [i, el] of this.rows) {
+      if (i < first || i > last) {
+        el.remove();
+        this.rows.delete(i);
+      }
+    }
+    for (let i = first; i <= last; i++) {
+      const text = this.line(i);
+      if (text === undefined) this.load(Math.floor(i / kChunk));
+      let el = this.rows.get(i);
+      if (!el) {
+        el = document.createElement('div');
+        el.className = 'trace-row';
+        el.setAttribute('role', 'row');
+        el.setAttribute('aria-rowindex', String(i + 1));
+        el.dataset.index = String(i);
+        el.style.top = `${i * kRowHeight}px`;
+        el.append(document.createElement('span'));
+        el.firstChild.setAttribute('role', 'cell');
+        this.spacer.append(el);
+        this.rows.set(i, el);
+      }
+      if (text !== undefined && el.dataset.testid !== 'trace-row') {
+        el.dataset.testid = 'trace-row';
+        setLineText(el.firstChild, text);
+      }
+      const isCurrent = i === this.current;
+      el.classList.toggle('current', isCurrent);
+      el.classList.toggle('failed', this.kind === 'failed' && i === this.total - 1);
+      if (isCurrent) el.setAttribute('aria-current', 'step');
+      else el.removeAttribute('aria-current');
+    }
+    this.renderMessage(last);
+  }
+
+  renderMessage(last) {
+    const show = this.message && last >= this.total - 1;
+    if (!show) {
+      if (this.messageRow) this.messageRow.remove();
+      this.messageRow = null;
+      return;
+    }
+    if (!this.messageRow) {
+      const el = document.createElement('div');
+      el.className = `trace-message ${this.kind}`;
+      el.setAttribute('role', 'row');
+      el.dataset.testid = 'trace-message';
+      el.style.top = `${this.total * kRowHeight}px`;
+      el.textContent = this.message.replace(/\n$/, '');
+      this.spacer.append(el);
+      this.messageRow = el;
+    }
+  }
+}
+
+function setLineText(cell, text) {
+  if (text.length <= kSegment) {
+    cell.textContent = text;
+    return;
+  }
+  const parts = [];
+  for (let i = 0; i < text.length; i += kSegment) {
+    const seg = document.createElement('span');
+    seg.className = 'seg';
+    const part = text.slice(i, i + kSegment);
+    seg.style.containIntrinsicSize = `${part.length}ch ${kRowHeight}px`;
+    seg.textContent = part;
+    parts.push(seg);
+  }
+  cell.replaceChildren(...parts);
+}

@@ -1,0 +1,108 @@
+// Drives the playground page through its data-testid hooks, as a user would.
+import { pathToFileURL } from 'node:url';
+import { resolve } from 'node:path';
+
+export const pageUrl = pathToFileURL(
+  resolve(process.env.PLAYGROUND_HTML || 'build-web/playground.html'),
+).href;
+
+export const byId = (id) => `[data-testid="${id}"]`;
+
+// Opens the page (with an optional fragment) and records requests and errors in `seen`.
+export async function openPage(context, fragment = '', viewport = { width: 1280, height: 900 }) {
+  const page = await context.newPage({ viewport });
+  const seen = { requests: [], errors: [] };
+  page.on('request', (r) => seen.requests.push(r.url()));
+  page.on('pageerror', (e) => seen.errors.push(e.message));
+  page.on('console', (m) => {
+    if (m.type() === 'error') seen.errors.push(m.text());
+  });
+  await page.setViewportSize(viewport);
+  await page.goto(pageUrl + fragment);
+  await page.waitForSelector('html[data-ready="true"]');
+  return { page, seen };
+}
+
+// Replaces the editor's text by typing it (short texts) or inserting it as a paste would.
+export async function setProgram(page, text, { type = false } = {}) {
+  await page.click(`${byId('editor')} .cm-content`);
+  await page.keyboard.press('Control+A');
+  await page.keyboard.press('Delete');
+  if (type) await page.keyboard.type(text);
+  else await page.keyboard.insertText(text);
+}
+
+// Pastes text into the editor through a clipboard event, as Ctrl+V with that text would.
+export async function pasteProgram(page, text) {
+  await page.click(`${byId('editor')} .cm-content`);
+  await page.keyboard.press('Control+A');
+  await page.evaluate((t) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', t);
+    const target = document.querySelector('[data-testid="editor"] .cm-content');
+    target.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+  }, text);
+}
+
+// The editor's text, from its rendered lines (the texts used here are short enough to be shown
+// whole).
+export async function editorText(page) {
+  return page.$$eval(`${byId('editor')} .cm-line`, (ls) => ls.map((l) => l.textContent).join('\n'));
+}
+
+export async function setStack(page, text, mode = 'words') {
+  await page.check(`input[name="stack-mode"][value="${mode}"]`);
+  await page.fill(byId('stack'), text);
+}
+
+// Clicks run and waits until the run's result is shown.
+export async function run(page) {
+  const before = await runsDone(page);
+  await page.click(byId('run'));
+  await page.waitForFunction((n) => Number(document.documentElement.dataset.runs) > n, before);
+}
+
+// How many runs the page has finished (shown or failed to start).
+export async function runsDone(page) {
+  return page.evaluate(() => Number(document.documentElement.dataset.runs));
+}
+
+export async function position(page) {
+  return Number(await page.inputValue(byId('position')));
+}
+
+export async function waitPosition(page, step) {
+  await page.waitForFunction(
+    (s) => document.querySelector('[data-testid="position"]').value === String(s) &&
+      !document.documentElement.dataset.busy,
+    step,
+  );
+}
+
+// The texts of the trace rows rendered, by line index.
+export async function rows(page) {
+  return page.evaluate(() => {
+    const out = {};
+    for (const r of document.querySelectorAll('[data-testid="trace-row"]')) {
+      out[Number(r.getAttribute('aria-rowindex')) - 1] = r.textContent;
+    }
+    return out;
+  });
+}
+
+// Waits until line `index` is rendered and returns its text.
+export async function row(page, index) {
+  const sel = `[data-testid="trace-row"][aria-rowindex="${index + 1}"]`;
+  await page.waitForSelector(sel);
+  return page.textContent(sel);
+}
+
+export async function stackCells(page) {
+  return page.$$eval(`${byId('stack-view')} ${byId('stack-cell')}`, (cells) =>
+    cells.map((c) => ({
+      text: c.textContent,
+      mark: c.classList.contains('mark'),
+      changed: c.classList.contains('changed'),
+    })),
+  );
+}

@@ -1,0 +1,416 @@
+// End-to-end tests of the built playground page in headless Chromium, opened through file://,
+// compared with the native skladar and skladar-grade on the same input.
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+import { launch } from './browser.mjs';
+import { decode1250, lines, skladar, skladarGrade } from './native.mjs';
+import {
+  byId, editorText, openPage, pageUrl, pasteProgram, position, row, rows, run, runsDone, setProgram,
+  setStack, stackCells, waitPosition,
+} from './page.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const examples = resolve(here, '../../../examples');
+const shots = resolve(process.env.SCREENSHOT_DIR || 'build-web/screenshots');
+const latin1 = (s) => Buffer.from(s, 'latin1');
+const cp1250 = (s) => {
+  // The texts used here hold only ASCII and č š ž.
+  const map = { č: 0xe8, š: 0x9a, ž: 0x9e, Č: 0xc8, Š: 0x8a, Ž: 0x8e };
+  return Buffer.from([...s].map((c) => map[c] ?? c.charCodeAt(0)));
+};
+
+// Items of a trace line's stack, bottom first.
+const itemsOf = (line) => line.slice(line.indexOf(' (') + 2).split(' ').slice(1);
+const addressOf = (line) => Number(line.slice(5, 8));
+
+// Typed into the editor, so without indentation (the editor keeps a line's indentation on Enter).
+const kFailing = `% seštej, nato pa poskusi še enkrat
+push(2) push(3) add
+zanka: pop
+add
+`;
+
+let browser;
+let context;
+before(async () => {
+  browser = await launch();
+  context = await browser.newContext({ acceptDownloads: true });
+  mkdirSync(shots, { recursive: true });
+});
+after(async () => {
+  await browser?.close();
+});
+
+describe('a run', () => {
+  it('shows the trace, the messages and the stack as skladar prints them', async () => {
+    const { page, seen } = await openPage(context);
+    await setProgram(page, kFailing, { type: true });
+    assert.equal(await editorText(page), kFailing);
+    await setStack(page, 'mark 5');
+    await run(page);
+    const native = skladar({ 'p.txt': cp1250(kFailing) }, ['p.txt', 'mark', '5']);
+    const want = lines(native.stdout);
+    assert.equal(want.length, 5);
+    assert.deepEqual(await rows(page), Object.fromEntries(want.map((l, i) => [i, l])));
+    assert.equal(await page.textContent(byId('messages')), decode1250(native.stderr));
+    assert.match(await page.textContent(byId('messages')), /aritmetični/);
+    assert.equal(
+      await page.textContent(byId('trace-message')),
+      decode1250(native.stderr).replace(/\n$/, ''),
+    );
+    assert.equal(await position(page), 0);
+    assert.deepEqual(await stackCells(page), [
+      { text: '5', mark: false, changed: false },
+      { text: 'mark', mark: true, changed: false },
+    ]);
+    assert.deepEqual(seen.errors, []);
+    assert.deepEqual(
+      seen.requests.filter((u) => u !== pageUrl && !u.startsWith('blob:')),
+      [],
+      'no request but the page itself and its worker',
+    );
+    await page.close();
+  });
+
+  it('steps with the buttons, the field and the slider, and shows each step', async () => {
+    const { page } = await openPage(context);
+    const program = readFileSync(join(examples, 'sum.txt'));
+    await setProgram(page, decode1250(program));
+    await setStack(page, readFileSync(join(examples, 'sum.stack'), 'latin1'), 'file');
+    await run(page);
+    const want = lines(skladar({ 'p.txt': program, 's.txt': readFileSync(join(examples, 'sum.stack')) }, ['p.txt', '@s.txt']).stdout);
+    const total = want.length;
+    assert.equal(await page.textContent(byId('step-text')), `od ${total}`);
+    const expectStep = async (p) => {
+      await waitPosition(page, p);
+      if (p === 0) return;
+      const items = itemsOf(want[p - 1]);
+      const cells = await stackCells(page);
+      assert.deepEqual(cells.map((c) => c.text), items.slice().reverse().slice(0, 64));
+      assert.equal(await page.getAttribute('[data-testid="trace-row"].current', 'aria-rowindex'), String(p));
+      assert.equal(await row(page, p - 1), want[p - 1]);
+    };
+    await page.click(byId('next'));
+    await expectStep(1);
+    await page.click(byId('next'));
+    await expectStep(2);
+    await page.click(byId('prev'));
+    await expectStep(1);
+    await page.click(byId('last'));
+    await expectStep(total);
+    assert.ok(await page.isDisabled(byId('next')));
+    await page.click(byId('first'));
+    await expectStep(0);
+    await page.fill(byId('position'), '17');
+    await page.press(byId('position'), 'Enter');
+    await expectStep(17);
+    await page.fill(byId('slider'), '9');
+    await expectStep(9);
+    // The highlighted editor line is that of the next instruction (trace line 9's).
+    const nextLine = await page.evaluate(() => {
+      const el = document.querySelector('.cm-sk-next');
+      return [...el.parentNode.children].indexOf(el) + 1;
+    });
+    const inst = want[9].slice(25, 50).trim();
+    const source = decode1250(program).split('\n')[nextLine - 1];
+    assert.ok(source.includes(inst), `line ${nextLine} "${source}" holds ${inst}`);
+    // A click on a row goes to the state after that line.
+    await page.click('[data-testid="trace-row"][aria-rowindex="12"]');
+    await expectStep(12);
+    await page.close();
+  });
+
+  it('runs to the next and previous breakpoint set in the gutter', async () => {
+    const { page } = await openPage(context);
+    const program = readFileSync(join(examples, 'sum.txt'));
+    const text = decode1250(program);
+    await setProgram(page, text);
+    await setStack(page, '100 7 -3 12 20 4');
+    await run(page);
+    const want = lines(skladar({ 'p.txt': program }, ['p.txt', '100', '7', '-3', '12', '20', '4']).stdout);
+    const lineNo = text.split('\n').findIndex((l) => l.startsWith('round:')) + 1;
+    const numberBox = await page
+      .locator('.cm-lineNumbers .cm-gutterElement', { hasText: new RegExp(`^${lineNo}$`) })
+      .boundingBox();
+    const gutterBox = await page.locator('.cm-sk-breakpoints').boundingBox();
+    await page.mouse.click(gutterBox.x + gutterBox.width / 2, numberBox.y + numberBox.height / 2);
+    await page.waitForSelector('.cm-sk-breakpoint');
+    assert.equal(await page.locator('.cm-sk-breakpoint').count(), 1);
+    // The addresses of the instructions on that line ("round:  push(3) push(1) roll").
+    const lineAddresses = new Set([7, 8, 9]);
+    const stops = [];
+    for (let p = 1; p < want.length; p++) if (lineAddresses.has(addressOf(want[p]))) stops.push(p);
+    assert.ok(stops.length >= 3);
+    await page.click(byId('next-breakpoint'));
+    await waitPosition(page, stops[0]);
+    await page.click(byId('next-breakpoint'));
+    await waitPosition(page, stops[1]);
+    await page.keyboard.press('F8');
+    await waitPosition(page, stops[2]);
+    await page.click(byId('prev-breakpoint'));
+    await waitPosition(page, stops[1]);
+    await page.keyboard.press('Shift+F8');
+    await waitPosition(page, stops[0]);
+    await page.keyboard.press('Shift+F8');
+    await waitPosition(page, 0);
+    await page.close();
+  });
+});
+
+describe('sharing and downloads', () => {
+  it('reopens a shared link exactly', async () => {
+    const { page } = await openPage(context);
+    const program = 'push(7) % še ena\nDUP Mark\n';
+    await setProgram(page, program);
+    await setStack(page, '1\n2  mark\t-4\n', 'file');
+    await run(page);
+    await page.click(byId('share'));
+    await page.waitForFunction(() => document.querySelector('[data-testid="share-link"]').value);
+    const link = await page.inputValue(byId('share-link'));
+    assert.ok(link.startsWith(`${pageUrl}#p=`), `${link} starts with ${pageUrl}`);
+    const fragment = link.slice(pageUrl.length);
+    assert.match(fragment, /^#p=[A-Za-z0-9_-]*&s=[A-Za-z0-9_-]*&m=f$/);
+    const p = new URLSearchParams(fragment.slice(1)).get('p');
+    assert.deepEqual(Buffer.from(p, 'base64url'), cp1250(program));
+    const before = await rows(page);
+    const { page: again } = await openPage(context, fragment);
+    await again.waitForFunction(() => Number(document.documentElement.dataset.runs) >= 1);
+    assert.equal(await editorText(again), program);
+    assert.equal(await again.inputValue(byId('stack')), '1\n2  mark\t-4\n');
+    assert.ok(await again.isChecked('input[name="stack-mode"][value="file"]'));
+    await again.waitForSelector(byId('trace-row'));
+    assert.deepEqual(await rows(again), before);
+    await again.close();
+    await page.close();
+  });
+
+  it('downloads the trace and the messages as the bytes skladar prints', async () => {
+    const { page } = await openPage(context);
+    await setProgram(page, kFailing);
+    await setStack(page, 'mark 5');
+    await run(page);
+    const native = skladar({ 'p.txt': cp1250(kFailing) }, ['p.txt', 'mark', '5']);
+    const fetchDownload = async (id) => {
+      const [download] = await Promise.all([page.waitForEvent('download'), page.click(byId(id))]);
+      return readFileSync(await download.path());
+    };
+    assert.deepEqual(await fetchDownload('download-trace'), native.stdout);
+    assert.deepEqual(await fetchDownload('download-messages'), native.stderr);
+    assert.ok(native.stderr.includes(0xe8), 'the message holds č as 0xE8');
+    await page.close();
+  });
+});
+
+describe('the reversal exercise', () => {
+  const cases = [
+    { name: 'correct', program: 'reverse.txt', stack: '1 2 3 3' },
+    { name: 'correct with mark', program: 'reverse_mark.txt', stack: '7 1 2 3 3' },
+    { name: 'not correct', text: 'pop pop\n', stack: '5 0' },
+    { name: 'bad test stack', text: 'pop\n', stack: 'mark' },
+    { name: 'load error', text: 'pop(\n', stack: '5 0' },
+  ];
+  for (const c of cases) {
+    it(`gives Grade's verdict, score and report: ${c.name}`, async () => {
+      const { page } = await openPage(context);
+      const program = c.program ? readFileSync(join(examples, c.program)) : cp1250(c.text);
+      await setProgram(page, decode1250(program));
+      await setStack(page, c.stack);
+      await page.click(byId('check'));
+      await page.waitForFunction(() => document.querySelector('[data-testid="verdict"]').textContent);
+      const native = skladarGrade(latin1(c.stack), program);
+      assert.equal(
+        await page.textContent(byId('verdict')),
+        native.correct ? `Pravilno: ${native.score}/10 točk.` : `Ni pravilno: ${native.score}/10 točk.`,
+      );
+      assert.equal(await page.textContent(byId('report')), decode1250(native.report));
+      await page.close();
+    });
+  }
+});
+
+describe('bad input', () => {
+  async function expectWorks(page) {
+    await setProgram(page, 'push(1) dup add\n');
+    await setStack(page, '2');
+    await run(page);
+    const want = lines(skladar({ 'p.txt': latin1('push(1) dup add\n') }, ['p.txt', '2']).stdout);
+    assert.deepEqual(await rows(page), Object.fromEntries(want.map((l, i) => [i, l])));
+    assert.equal(await page.textContent(byId('messages')), '');
+  }
+
+  it('a 10 MB paste gets the length message, and the page still works', async () => {
+    const { page, seen } = await openPage(context);
+    const big = 'push(1)\n'.repeat((10 * 1024 * 1024) / 8);
+    await pasteProgram(page, big);
+    await run(page);
+    const native = skladar({ 'p.txt': latin1(big) }, ['p.txt']);
+    assert.equal(await page.textContent(byId('messages')), decode1250(native.stderr));
+    assert.match(decode1250(native.stderr), /10485760 bytov/);
+    assert.deepEqual(await rows(page), {});
+    await expectWorks(page);
+    assert.deepEqual(seen.errors, []);
+    await page.close();
+  });
+
+  const cases = [
+    { name: 'a NUL byte in the program', program: 'push(1)\0pop\n', stack: '' },
+    { name: 'a NUL byte in a stack file', program: 'pop\n', stack: '1 2\x003', mode: 'file' },
+    { name: 'a word that is not a number', program: 'pop\n', stack: '1 x7' },
+    { name: 'a bad stack file', program: 'pop\n', stack: '1 marks', mode: 'file' },
+    { name: 'a label used but not defined', program: 'jnz(nikjer)\n', stack: '1' },
+    { name: 'an unknown instruction', program: 'push(1)\nnapiši\n', stack: '' },
+  ];
+  for (const c of cases) {
+    it(`${c.name} gets the tool's message, and the page still works`, async () => {
+      const { page, seen } = await openPage(context);
+      await pasteProgram(page, c.program);
+      await setStack(page, c.stack, c.mode || 'words');
+      await run(page);
+      const words = c.stack.split(/[ \t\n]+/).filter(Boolean);
+      const native =
+        c.mode === 'file'
+          ? skladar({ 'p.txt': cp1250(c.program), 's.txt': cp1250(c.stack) }, ['p.txt', '@s.txt'])
+          : skladar({ 'p.txt': cp1250(c.program) }, ['p.txt', ...words]);
+      assert.ok(native.stderr.length > 0);
+      assert.equal(await page.textContent(byId('messages')), decode1250(native.stderr));
+      assert.deepEqual(Object.values(await rows(page)), lines(native.stdout).slice(0, 50));
+      await expectWorks(page);
+      assert.deepEqual(seen.errors, []);
+      await page.close();
+    });
+  }
+
+  it('a stack of 100000 words shows the top part and how many lie below', async () => {
+    const { page } = await openPage(context);
+    const words = Array.from({ length: 100000 }, (_, i) => String(i * 7 - 3000));
+    await setProgram(page, 'pop mark\n');
+    await setStack(page, words.join(' '));
+    await run(page);
+    const want = lines(skladar({ 'p.txt': latin1('pop mark\n') }, ['p.txt', ...words]).stdout);
+    assert.equal(await row(page, 0), want[0]);
+    assert.equal(await row(page, 1), want[1]);
+    await page.click(byId('last'));
+    await waitPosition(page, 2);
+    const cells = await stackCells(page);
+    assert.equal(cells.length, 64);
+    assert.deepEqual(cells[0], { text: 'mark', mark: true, changed: true });
+    assert.deepEqual(cells.slice(1).map((c) => c.text), words.slice(-64, -1).reverse());
+    assert.equal(await page.textContent(`${byId('stack-view')} .stack-below`), '… in še 99936 elementov spodaj');
+    await page.screenshot({ path: join(shots, 'deep-stack.png') });
+    await expectWorks(page);
+    await page.close();
+  });
+});
+
+describe('keyboard, labels and phone width', () => {
+  it('can be used with the keyboard alone', async () => {
+    const { page } = await openPage(context);
+    await page.keyboard.press('Tab');  // the skip link
+    await page.keyboard.press('Tab');  // the editor
+    assert.ok(await page.evaluate(() => document.activeElement.classList.contains('cm-content')));
+    await page.keyboard.press('Control+A');
+    await page.keyboard.type('push(1)\npush(2)\nadd\n');
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('F9');  // a breakpoint on line 2
+    const before = await runsDone(page);
+    await page.keyboard.press('Control+Enter');
+    await page.waitForFunction((n) => Number(document.documentElement.dataset.runs) > n, before);
+    await page.keyboard.press('F8');
+    await waitPosition(page, 1);
+    for (let i = 0; i < 60; i++) {
+      if (await page.evaluate(() => document.activeElement?.dataset.testid === 'trace')) break;
+      await page.keyboard.press('Tab');
+    }
+    assert.equal(await page.evaluate(() => document.activeElement.dataset.testid), 'trace');
+    await page.keyboard.press('ArrowRight');
+    await waitPosition(page, 2);
+    await page.keyboard.press('Home');
+    await waitPosition(page, 0);
+    await page.keyboard.press('End');
+    await waitPosition(page, 3);
+    await page.close();
+  });
+
+  it('gives every control a name for screen readers', async () => {
+    const { page } = await openPage(context);
+    await run(page);
+    const unnamed = await page.evaluate(() => {
+      const nameOf = (el) =>
+        el.getAttribute('aria-label') ||
+        (el.getAttribute('aria-labelledby') &&
+          document.getElementById(el.getAttribute('aria-labelledby'))?.textContent) ||
+        (el.id && document.querySelector(`label[for="${el.id}"]`)?.textContent) ||
+        el.closest('label')?.textContent ||
+        (el.tagName === 'BUTTON' && el.textContent.trim());
+      const controls = document.querySelectorAll(
+        'button, input, textarea, select, [contenteditable="true"], [role="table"], [role="log"]',
+      );
+      return [...controls].filter((el) => !nameOf(el)).map((el) => el.outerHTML.slice(0, 80));
+    });
+    assert.deepEqual(unnamed, []);
+    assert.equal(await page.getAttribute('html', 'lang'), 'sl');
+    await page.close();
+  });
+
+  it('fits a phone width of 360 px, and screenshots of both widths look right', async () => {
+    for (const [name, viewport] of [
+      ['desktop', { width: 1280, height: 900 }],
+      ['phone', { width: 360, height: 780 }],
+    ]) {
+      const { page } = await openPage(context, '', viewport);
+      await run(page);
+      for (let i = 0; i < 9; i++) await page.click(byId('next'));
+      await waitPosition(page, 9);
+      const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+      assert.ok(overflow <= 0, `${name}: the page is ${overflow} px wider than the window`);
+      await page.screenshot({ path: join(shots, `${name}.png`), fullPage: true });
+      await setProgram(page, kFailing);
+      await setStack(page, 'mark 5');
+      await run(page);
+      await page.click(byId('last'));
+      await page.screenshot({ path: join(shots, `${name}-failed.png`), fullPage: true });
+      await page.close();
+    }
+  });
+});
+
+describe('a deep stack over the step limit', () => {
+  it('shows the rows of a 20000-item stack rolled over 10000 steps, at any step', async () => {
+    const { page } = await openPage(context);
+    const program = 'loop: push(20000) push(1) roll push(1) jnz(loop)\n';
+    const stack = Array.from({ length: 20000 }, (_, i) => String((i * 7919) % 100003)).join(' ');
+    await setProgram(page, program);
+    await setStack(page, stack, 'file');
+    await run(page);
+    // The native trace is a gigabyte: take the one line wanted from a pipe.
+    const dir = mkdtempSync(join(tmpdir(), 'skladar-deep-'));
+    writeFileSync(join(dir, 'p.txt'), program);
+    writeFileSync(join(dir, 's.txt'), stack);
+    const nativeLine = (n) => {
+      const r = spawnSync('sh', ['-c', `"$BIN" p.txt @s.txt 2>/dev/null | sed -n '${n + 1}{p;q}'`], {
+        cwd: dir,
+        env: { ...process.env, BIN: process.env.SKLADAR_BIN },
+        maxBuffer: 1 << 24,
+      });
+      return r.stdout.toString('latin1').replace(/\n$/, '');
+    };
+    assert.equal(await page.textContent(byId('step-text')), 'od 10000');
+    assert.equal(await row(page, 0), nativeLine(0));
+    await page.fill(byId('position'), '7321');
+    await page.press(byId('position'), 'Enter');
+    await waitPosition(page, 7321);
+    assert.equal(await row(page, 7320), nativeLine(7320));
+    await page.click(byId('last'));
+    await waitPosition(page, 10000);
+    assert.match(await page.textContent(byId('trace-message')), /več kot 10000 korakov/);
+    rmSync(dir, { recursive: true, force: true });
+    await page.close();
+  });
+});
