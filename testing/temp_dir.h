@@ -35,11 +35,13 @@ class TempDir {
   // The path of the entry `name` in the folder.
   std::string operator/(const std::string& name) const { return (path / name).string(); }
 
-  // Creates or replaces the file `name` in the folder with `bytes` and returns its path.
+  // Creates or replaces the file `name` in the folder (and the folders on its way) with `bytes`
+  // and returns its path.
   std::string Write(const std::string& name, std::string_view bytes) const {
-    std::string file = *this / name;
-    WriteFile(file, bytes);
-    return file;
+    std::filesystem::path file = path / name;
+    std::filesystem::create_directories(file.parent_path());
+    WriteFile(file.string(), bytes);
+    return file.string();
   }
 
  private:

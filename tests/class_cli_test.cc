@@ -1,18 +1,16 @@
 // Runs the built skladar-grade in its class form over the fixture class in tests/class and compares
 // standard output, standard error, exit status and reports byte for byte with the golden files in
 // tests/class/golden. SKLADAR_UPDATE_GOLDEN=1 in the environment rewrites them instead.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "testing/child_process.h"
+#include "testing/files.h"
+#include "testing/temp_dir.h"
 #include "tests/mini_json.h"
 
 namespace {
@@ -22,11 +20,6 @@ namespace fs = std::filesystem;
 const std::string kClass = std::string(SKLADAR_SOURCE_DIR) + "/tests/class";
 const std::string kGolden = kClass + "/golden/";
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 struct Outcome {
   std::string out, err;
   int status = -1;
@@ -34,39 +27,12 @@ struct Outcome {
 
 // Runs skladar-grade with `args` in the fixture folder.
 Outcome RunGrader(const std::vector<std::string>& args) {
-  Outcome o;
-  std::string tmp = (fs::temp_directory_path() / "skladar-class-cli-XXXXXX").string();
-  if (mkdtemp(tmp.data()) == nullptr) {
-    ADD_FAILURE() << "mkdtemp failed";
-    return o;
-  }
-  std::string outPath = tmp + "/out", errPath = tmp + "/err";
-  pid_t pid = fork();
-  if (pid == 0) {
-    int in = open("/dev/null", O_RDONLY);
-    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
-        chdir(kClass.c_str()) != 0) {
-      _exit(127);
-    }
-    std::vector<std::string> argv = {SKLADAR_GRADE_BIN};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> cargs;
-    for (std::string& a : argv) cargs.push_back(a.data());
-    cargs.push_back(nullptr);
-    execv(cargs[0], cargs.data());
-    _exit(127);
-  }
-  int wstatus = 0;
-  if (pid > 0 && waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus)) {
-    o.status = WEXITSTATUS(wstatus);
-  }
-  o.out = Slurp(outPath);
-  o.err = Slurp(errPath);
-  std::error_code ec;
-  fs::remove_all(tmp, ec);
-  return o;
+  skladar::TChild child;
+  child.argv = {SKLADAR_GRADE_BIN};
+  child.argv.insert(child.argv.end(), args.begin(), args.end());
+  child.dir = kClass;
+  skladar::TChildResult r = skladar::RunChild(child);
+  return {r.out, r.err, r.exitCode};
 }
 
 // Compares `actual` with the golden file `name`, or rewrites it when asked to.
@@ -75,10 +41,10 @@ void ExpectGolden(const std::string& name, const std::string& actual) {
   const char* update = getenv("SKLADAR_UPDATE_GOLDEN");
   if (update != nullptr && std::string(update) == "1") {
     fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << actual;
+    skladar::WriteFile(path, actual);
     return;
   }
-  EXPECT_EQ(actual, Slurp(path)) << "golden file " << name;
+  EXPECT_EQ(actual, skladar::ReadFile(path)) << "golden file " << name;
 }
 
 const std::vector<std::string> kClassOf6 = {"correct.txt", "almost.txt",  "wrong.txt",
@@ -156,9 +122,8 @@ TEST(ClassCommand, JsonOutputsParseAndGradescopeHasItsFields) {
 
 TEST(ClassCommand, ReportsInWindows1250OrUtf8) {
   for (bool utf8 : {false, true}) {
-    std::string dir = (fs::temp_directory_path() / "skladar-reports-XXXXXX").string();
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
-    std::string reports = dir + "/reports";  // made by the grader
+    skladar::TempDir dir;
+    std::string reports = dir / "reports";  // made by the grader
     std::vector<std::string> args = {"--exercise", "exercise.toml", "--reports", reports};
     if (utf8) args.push_back("--utf8");
     Outcome o = RunGrader(With(args, kClassOf6));
@@ -166,10 +131,8 @@ TEST(ClassCommand, ReportsInWindows1250OrUtf8) {
     EXPECT_EQ(o.err, "");
     for (const std::string& s : kClassOf6) {
       ExpectGolden((utf8 ? "reports-utf8/" : "reports/") + s + ".report.txt",
-                   Slurp(reports + "/" + s + ".report.txt"));
+                   skladar::ReadFile(reports + "/" + s + ".report.txt"));
     }
-    std::error_code ec;
-    fs::remove_all(dir, ec);
   }
 }
 
@@ -239,20 +202,16 @@ TEST(ClassCommand, FaultsOfTheGraderAndOfTheCommandLine) {
 }
 
 TEST(ClassCommand, AReportNeverReplacesAnInput) {
-  std::string dir = (fs::temp_directory_path() / "skladar-reports-XXXXXX").string();
-  ASSERT_NE(mkdtemp(dir.data()), nullptr);
-  std::string sub = dir + "/s.txt";
-  std::string report = dir + "/s.txt.report.txt";
-  std::ofstream(sub) << "pop\n";
+  skladar::TempDir dir;
+  std::string sub = dir.Write("s.txt", "pop\n");
+  std::string report = dir / "s.txt.report.txt";
   fs::create_symlink(sub, report);
-  Outcome o = RunGrader({"--exercise", "reverse", "--reports", dir, sub});
+  Outcome o = RunGrader({"--exercise", "reverse", "--reports", dir.Path().string(), sub});
   EXPECT_EQ(o.status, 3);
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(o.err, "Poro\xE8ilo \"" + report + "\" je ista datoteka kot vhodna datoteka \"" + sub +
                        "\".\n");
-  EXPECT_EQ(Slurp(sub), "pop\n");
-  std::error_code ec;
-  fs::remove_all(dir, ec);
+  EXPECT_EQ(skladar::ReadFile(sub), "pop\n");
 }
 
 }  // namespace
