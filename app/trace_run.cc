@@ -26,6 +26,10 @@ bool LoadProgram(const char* name, TProgram& prog, std::FILE* err) {
     return false;
   }
   bool loaded = prog.Load(f, err);
+  // A file that fails half-way could not be read, like one that cannot be opened.
+  if (!loaded && std::ferror(f) != 0) {
+    std::fprintf(err, "Ne morem odpreti datoteke s programom \"%s\".\n", name);
+  }
   CloseFile(f);
   return loaded;
 }
@@ -37,6 +41,9 @@ bool LoadStackFile(const char* name, TStack& stack, std::FILE* err) {
     return false;
   }
   bool read = stack.ReadFrom(f, err);
+  if (!read && std::ferror(f) != 0) {
+    std::fprintf(err, "Ne morem odpreti datoteke s skladom \"%s\".\n", name);
+  }
   CloseFile(f);
   return read;
 }

@@ -268,8 +268,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FUZZ_CHECK(second.messages.empty(), "steps printed \"%s\"", Shown(second.messages).c_str());
       break;
     case TRunEnd::kStopped:
-      // The trace run's step callback never asks to stop.
-      FUZZ_CHECK(false, "the run stopped after %d steps", traced.steps);
+      FUZZ_CHECK(false, "%s", "a run whose step callback never stops it was stopped");
       break;
   }
   return 0;

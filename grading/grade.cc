@@ -62,6 +62,10 @@ bool ReadTestStack(const char* inputName, TStack& initialStack, std::FILE* rept)
     return false;
   }
   bool read = initialStack.ReadFrom(f, rept);
+  // A file that fails half-way could not be read, like one that cannot be opened.
+  if (!read && std::ferror(f) != 0) {
+    std::fprintf(rept, "Ne morem odpreti vhodne datoteke \"%s\".\n", shown);
+  }
   CloseFile(f);
   if (!read) return false;
 
@@ -122,15 +126,20 @@ void GradeSteps(const char* inputName, const char* outputName, std::FILE* rept,
   }
 
   TProgram prog;
+  const std::string cannotOpen = Format("Ne morem odpreti izhodne datoteke \"%s\".\n",
+                                        outputName != nullptr ? outputName : "");
   std::FILE* f = OpenInput(outputName);
   if (f == nullptr) {
-    GraderFault(outcome, rept,
-                Format("Ne morem odpreti izhodne datoteke \"%s\".\n",
-                       outputName != nullptr ? outputName : ""));
+    GraderFault(outcome, rept, cannotOpen);
     return;
   }
   bool loaded = prog.Load(f, rept);
+  bool readFailed = !loaded && std::ferror(f) != 0;
   CloseFile(f);
+  if (readFailed) {
+    GraderFault(outcome, rept, cannotOpen);
+    return;
+  }
   if (!loaded) return;
 
   TExecutor ex;

@@ -18,6 +18,10 @@ constexpr int32_t kStackHeadroom = 10000;
 // The longest word a stack description file may hold where a mark is expected.
 constexpr int kMaxWordLength = 20;
 
+// The most items an initial stack may hold, so that its capacity with the headroom still fits a
+// 32-bit count.
+constexpr size_t kMaxInitialItems = static_cast<size_t>(INT32_MAX - kStackHeadroom);
+
 // The capacity of a stack that starts with `items` items and has room for `headroom` more.
 inline int32_t StackCapacity(size_t items, int32_t headroom = kStackHeadroom) {
   SKLADAR_CHECK(0 <= headroom && items <= static_cast<size_t>(INT32_MAX - headroom));

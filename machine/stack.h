@@ -2,11 +2,13 @@
 #ifndef SKLADAR_MACHINE_STACK_H_
 #define SKLADAR_MACHINE_STACK_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
 #include "machine/item.h"
+#include "machine/limits.h"
 #include "text/check.h"
 #include "text/reader.h"
 
@@ -53,8 +55,10 @@ class TStack {
   // On failure prints one message to `err`, leaves the stack as it was and returns false. The
   // caller opens and closes `f`.
   bool ReadFrom(std::FILE* f, std::FILE* err);
-  // The same from the characters of `reader`.
-  bool ReadFrom(TReader& reader, std::FILE* err);
+  // The same from the characters of `reader`, refusing more than `maxItems` items with a message.
+  // When a read fails, prints nothing and returns false: reader.Failed() (or ferror of `f`) tells
+  // the caller to report the file as unreadable.
+  bool ReadFrom(TReader& reader, std::FILE* err, size_t maxItems = kMaxInitialItems);
 
  private:
   int32_t maxSize = 0;

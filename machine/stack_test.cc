@@ -3,12 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "machine/item.h"
+#include "machine/limits.h"
+#include "testing/failing_file.h"
 #include "testing/temp_file.h"
+#include "text/reader.h"
 
 namespace skladar {
 namespace {
@@ -184,6 +189,53 @@ TEST(StackReadFrom, Table) {
       EXPECT_EQ(3, stack.MaxSize());
     }
   }
+}
+
+// A read that fails cuts the description: whatever was read so far is no stack, and no message
+// about the cut is printed; the stream shows the error for the caller to report.
+TEST(StackReadFrom, ReadErrorIsNotTheEnd) {
+  const std::string cuts[] = {"", "1 2 ", "1 2", "1 ma", "1 mark", "1 -", std::string(70000, ' ')};
+  for (const std::string& bytes : cuts) {
+    SCOPED_TRACE("input \"" + bytes.substr(0, 10) + "\"");
+    TStack stack(3);
+    stack[0] = TStackItem::Number(7);
+    stack.SetCount(1);
+    FailingFile file(bytes);
+    TempFile err;
+    EXPECT_FALSE(stack.ReadFrom(file.get(), err.get()));
+    EXPECT_NE(0, std::ferror(file.get()));
+    EXPECT_EQ("", err.Contents());
+    EXPECT_EQ("7", Items(stack));
+    EXPECT_EQ(3, stack.MaxSize());
+  }
+}
+
+// More items than a stack can count with its headroom are refused, never wrapped.
+TEST(StackReadFrom, TooManyItems) {
+  struct Row {
+    std::string input;
+    size_t maxItems;
+    std::string message;  // empty when the read succeeds
+  };
+  const Row rows[] = {
+      {"1 2 3", 3, ""},
+      {"1 2 3 ", 3, ""},
+      {"1 2 3 4", 3,
+       "Opis sklada ima ve\xE8"
+       " kot 3 elementov.\n"},
+      {"mark mark", 1,
+       "Opis sklada ima ve\xE8"
+       " kot 1 elementov.\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.input);
+    TStack stack;
+    TReader reader(row.input);
+    TempFile err;
+    EXPECT_EQ(row.message.empty(), stack.ReadFrom(reader, err.get(), row.maxItems));
+    EXPECT_EQ(row.message, err.Contents());
+  }
+  EXPECT_EQ(static_cast<size_t>(INT32_MAX) - 10000, kMaxInitialItems);
 }
 
 }  // namespace

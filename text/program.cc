@@ -1,5 +1,6 @@
 #include "text/program.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -25,18 +26,24 @@ std::optional<long long> SeekSize(std::FILE* f) {
   return size;
 }
 
-// Reads `f` into `text` while it fits into the limit; bytes past the limit are only counted.
-// Returns the number of bytes the stream delivered.
+// Bytes past the limit are counted, to tell the size of a program that is too long, up to this
+// bound: a stream still going there (such as /dev/zero) is refused with the size counted so far.
+constexpr long long kMaxCountedBytes = 1LL << 30;
+
+// Reads `f` into `text` while it fits into the limit; bytes past the limit are only counted, up to
+// kMaxCountedBytes. Returns the number of bytes counted, or -1 when a read failed.
 long long ReadAtMostLimit(std::FILE* f, std::string& text) {
-  char block[4096];
+  char block[65536];
   long long total = 0;
-  size_t n;
-  while ((n = std::fread(block, 1, sizeof block, f)) > 0) {
+  while (total < kMaxCountedBytes) {
+    long long want = std::min(static_cast<long long>(sizeof block), kMaxCountedBytes - total);
+    size_t n = std::fread(block, 1, static_cast<size_t>(want), f);
+    if (n == 0) break;
     size_t room = total < kMaxProgramBytes ? static_cast<size_t>(kMaxProgramBytes - total) : 0;
     text.append(block, n < room ? n : room);
     total += static_cast<long long>(n);
   }
-  return total;
+  return std::ferror(f) != 0 ? -1 : total;
 }
 
 bool PrintTooLong(std::FILE* err, long long size) {
@@ -69,6 +76,7 @@ bool TProgram::Load(std::FILE* f, std::FILE* err) {
   if (size && *size > kMaxProgramBytes) return PrintTooLong(err, *size);
   std::string text;
   long long delivered = ReadAtMostLimit(f, text);
+  if (delivered < 0) return false;  // not the end of the file: the caller reports the read error
   if (delivered > kMaxProgramBytes) return PrintTooLong(err, delivered);
   return LoadText(text, err);
 }

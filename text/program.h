@@ -25,7 +25,9 @@ class TProgram {
   TProgram& operator=(const TProgram&) = delete;
 
   // Reads the whole stream `f` and fills the program. On failure prints the first error to `err`
-  // and returns false; the program then holds whatever had been built. The caller closes `f`.
+  // and returns false; the program then holds whatever had been built. A stream too long is counted
+  // up to 1 GiB at most. When a read fails, prints nothing and returns false with ferror(f) set:
+  // the caller, who knows the file, reports it as unreadable. The caller closes `f`.
   bool Load(std::FILE* f, std::FILE* err);
 
   // Fills the program from `bytes`, a whole program text already read, refusing one longer than

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/failing_file.h"
 #include "testing/temp_file.h"
 
 namespace skladar {
@@ -193,6 +194,33 @@ TEST(ProgramLoad, SizeLimit) {
             "ja dovoljena dol\x9E"
             "ina pa je 10000 bytov.\n",
             loaded.message);
+}
+
+// A read that fails is not the end of the file: nothing is loaded and nothing printed, and the
+// stream shows the error for the caller to report.
+TEST(ProgramLoad, ReadErrorIsNotTheEnd) {
+  const std::string cuts[] = {"", "pop", "pop\npush(", std::string(20000, '%')};
+  for (const std::string& bytes : cuts) {
+    SCOPED_TRACE(bytes.size());
+    FailingFile file(bytes);
+    TempFile err;
+    TProgram prog;
+    EXPECT_FALSE(prog.Load(file.get(), err.get()));
+    EXPECT_NE(0, std::ferror(file.get()));
+    EXPECT_EQ("", err.Contents());
+  }
+}
+
+// A stream that never ends is counted up to 1 GiB and refused with that size.
+TEST(ProgramLoad, EndlessStreamIsCountedToABound) {
+  FailingFile file(std::string(65536, ' '), true);
+  TempFile err;
+  TProgram prog;
+  EXPECT_FALSE(prog.Load(file.get(), err.get()));
+  EXPECT_EQ("Program je dolg 1073741824 bytov, najve\xE8"
+            "ja dovoljena dol\x9E"
+            "ina pa je 10000 bytov.\n",
+            err.Contents());
 }
 
 TEST(ProgramLoad, StartsAfreshAndReadsFromTheStart) {

@@ -27,6 +27,7 @@ bool TReader::Refill() {
   size_t n = std::fread(buffer.data(), 1, buffer.size(), f);
   if (n == 0) {
     atEnd = true;
+    failed = std::ferror(f) != 0;
     return false;
   }
   pos = buffer.data();
@@ -92,6 +93,7 @@ bool TReader::ReadInt(int32_t& out, std::FILE* err, int32_t line, const char* wh
   while (true) {
     c = Get();
     if (c < 0) {
+      if (failed) return false;  // not the end: the caller reports the read error
       if (digits > 0) return true;
       std::fprintf(err,
                    "Napaka pri branju %s v %d. vrstici.  Pricakoval bi stevilo, nasel sem EOF.\n",

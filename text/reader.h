@@ -56,6 +56,11 @@ class TReader {
 
   // The current line, from 1.
   int32_t Line() const { return line; }
+
+  // Whether reading the stream failed (a read error, not its end). Get then returns -1 as at the
+  // end, and nothing that read the text prints a message about the cut: the caller, who knows the
+  // file, reports it as unreadable.
+  bool Failed() const { return failed; }
   // Counts a line break that the tokenizer passed.
   void CountLine() { ++line; }
 
@@ -69,6 +74,7 @@ class TReader {
   const unsigned char* pos = nullptr;
   const unsigned char* end = nullptr;
   bool atEnd = false;
+  bool failed = false;
 };
 
 }  // namespace skladar

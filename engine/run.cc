@@ -1,0 +1,50 @@
+#include "engine/run.h"
+
+namespace skladar {
+
+void TRun::Start(const TProgram* prog, const TStack& initial, std::FILE* err) {
+  ex.Start(prog, initial, err);
+  stop = TStop::kNone;
+  lines = 0;
+  lastPc = -1;
+  lastSteps = 0;
+  Settle();
+}
+
+bool TRun::Step() {
+  if (stop != TStop::kNone) return false;
+  lastSteps = ex.steps;
+  lastPc = ex.pc;
+  ++lines;
+  if (!ex.Step()) {
+    stop = TStop::kFailed;
+    return true;
+  }
+  Settle();
+  return true;
+}
+
+void TRun::Settle() {
+  if (ex.AtEnd()) {
+    stop = TStop::kEnded;
+  } else if (ex.steps >= kMaxSteps) {
+    std::fprintf(ex.Err(), "Program bi se izvajal ve\xE8 kot %d korakov.\n", kMaxSteps);
+    stop = TStop::kStepLimit;
+  }
+}
+
+TStackItem* TRun::Restore(int32_t lines, int32_t lastPc, TStop stop, int32_t pc, int32_t steps,
+                          bool markUsed, int32_t firstChanged, int32_t count) {
+  this->lines = lines;
+  this->lastPc = lastPc;
+  this->lastSteps = lines > 0 ? lines - 1 : 0;
+  this->stop = stop;
+  ex.pc = pc;
+  ex.steps = steps;
+  ex.markUsed = markUsed;
+  ex.firstChanged = firstChanged;
+  ex.stack.SetCount(count);
+  return ex.stack.Items();
+}
+
+}  // namespace skladar

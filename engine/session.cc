@@ -1,0 +1,162 @@
+#include "engine/session.h"
+
+#include <algorithm>
+
+#include "app/stack_words.h"
+#include "app/trace_line.h"
+#include "engine/error_line.h"
+#include "engine/trace.h"
+
+namespace skladar {
+
+namespace {
+
+// The checkpoints between the start and the end may take this many times the memory of the
+// working stack.
+constexpr size_t kCheckpointBudget = 4;
+
+}  // namespace
+
+TSession::TSession() : cursor(new TRun), lines(new TRun) {}
+
+TSession::~TSession() = default;
+
+bool TSession::OpenWords(std::string_view program, const std::vector<std::string>& words) {
+  return Open(program, &words, std::string_view());
+}
+
+bool TSession::OpenStackFile(std::string_view program, std::string_view stackFile) {
+  return Open(program, nullptr, stackFile);
+}
+
+bool TSession::Open(std::string_view program, const std::vector<std::string>* words,
+                    std::string_view stackFile) {
+  loaded = false;
+  messages.clear();
+  errorLine = -1;
+  total = 0;
+  pcs.clear();
+  firstChanged.clear();
+  finalPc = -1;
+  checkpoints.reset();
+  cursor.reset(new TRun);
+  lines.reset(new TRun);
+
+  TMessageBuffer err;
+  // The order of the tool: the program first; the stack only for a program that loads.
+  if (!prog.LoadText(program, err.get())) {
+    messages = err.Text();
+    errorLine = skladar::ErrorLine(messages);
+    return false;
+  }
+  initial.Reset(0);
+  bool stackRead;
+  if (words != nullptr) {
+    std::vector<std::string> copies(*words);
+    std::vector<char*> argv;
+    for (std::string& word : copies) argv.push_back(word.data());
+    stackRead = StackFromWords(static_cast<int>(argv.size()), argv.data(), initial, err.get());
+  } else {
+    TReader reader(stackFile);
+    stackRead = initial.ReadFrom(reader, err.get());
+  }
+  if (!stackRead) {
+    messages = err.Text();
+    return false;
+  }
+
+  // The straight run, recording what every line needs and saving checkpoints on the way.
+  TRun run;
+  run.Start(&prog, initial, err.get());
+  size_t stackBytes = static_cast<size_t>(initial.MaxSize()) * sizeof(TStackItem);
+  checkpoints.reset(new TCheckpoints(kCheckpointBudget * stackBytes));
+  checkpoints->Offer(run);
+  while (run.Step()) {
+    pcs.push_back(run.LastPc());
+    firstChanged.push_back(run.Executor().firstChanged);
+    checkpoints->Offer(run);
+  }
+  total = run.Lines();
+  finalPc = run.Executor().AtEnd() ? -1 : run.Executor().pc;
+  messages = err.Text();
+  loaded = true;
+
+  cursor->Start(&prog, initial, replayErr.get());
+  lines->Start(&prog, initial, replayErr.get());
+  return true;
+}
+
+void TSession::Move(TRun& run, int32_t n) {
+  n = std::max(0, std::min(n, total));
+  int32_t at = run.Lines();
+  if (n == at || !loaded) return;
+  const TCheckpoint& from = checkpoints->Before(n);
+  // Stepping on is cheaper than a restore when no checkpoint lies between here and there.
+  if (n < at || from.Lines() > at) from.RestoreInto(run);
+  while (run.Lines() < n) run.Step();
+}
+
+bool TSession::Step() {
+  if (Position() >= total) return false;
+  Move(*cursor, Position() + 1);
+  return true;
+}
+
+void TSession::GoTo(int32_t n) { Move(*cursor, n); }
+
+void TSession::Run(const std::vector<int32_t>& breakpoints, int direction) {
+  std::vector<bool> isBreak(prog.code.size(), false);
+  for (int32_t pc : breakpoints) {
+    if (pc >= 0 && static_cast<size_t>(pc) < isBreak.size())
+      isBreak[static_cast<size_t>(pc)] = true;
+  }
+  auto breaks = [&](int32_t n) {
+    int32_t pc = PcAt(n);
+    return pc >= 0 && isBreak[static_cast<size_t>(pc)];
+  };
+  int32_t n = Position();
+  if (direction < 0) {
+    do --n;
+    while (n > 0 && !breaks(n));
+  } else {
+    do ++n;
+    while (n < total && !breaks(n));
+  }
+  GoTo(n);
+}
+
+int32_t TSession::PcAt(int32_t n) const {
+  if (!loaded || n < 0 || n > total) return -1;
+  return n < total ? pcs[static_cast<size_t>(n)] : finalPc;
+}
+
+int32_t TSession::LastPc() const { return cursor->LastPc(); }
+
+int32_t TSession::ChangedFrom() const {
+  int32_t n = Position();
+  return n == 0 ? 0 : firstChanged[static_cast<size_t>(n - 1)];
+}
+
+TStop TSession::StopHere() const {
+  return loaded && Position() == total ? cursor->Stop() : TStop::kNone;
+}
+
+std::string_view TSession::MessageHere() const {
+  if (StopHere() == TStop::kNone) return std::string_view();
+  return messages;
+}
+
+std::string TSession::Line(int32_t n) {
+  if (!loaded || n < 0 || n >= total) return std::string();
+  Move(*lines, n + 1);
+  return TraceLine(prog, n, pcs[static_cast<size_t>(n)], lines->Executor().stack);
+}
+
+void TSession::WriteTrace(std::FILE* out) {
+  if (!loaded) return;
+  // The messages of this run are those of the first; they are known already.
+  TMessageBuffer err;
+  skladar::WriteTrace(prog, initial, out, err.get());
+}
+
+}  // namespace skladar

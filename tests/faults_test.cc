@@ -1,0 +1,256 @@
+// Faults of the machine, end to end: a failed read (injected by strace), an endless stream and a
+// process that runs out of memory (under a limit of its address space), for the built tool and
+// the built grader. Each case compares standard output, standard error, the exit status and the
+// report byte for byte.
+//
+// Message texts are Windows-1250: 0xE8 is c with caron, 0x9A s with caron, 0x9E z with caron.
+// Hex escapes are split from the following text so they never swallow a letter.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <filesystem>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tests/e2e_harness.h"
+#include "tests/expected_text.h"
+
+namespace {
+
+using e2e::File;
+using e2e::ProgramOpen;
+using e2e::StackOpen;
+using e2e::TooLong;
+
+struct Ran {
+  std::string out;
+  std::string err;
+  std::string report;  // porocilo.txt after the run, or "(none)"
+  int status = -1;     // exit status; 128 + signal number when killed by a signal
+  bool timedOut = false;
+};
+
+// How a case runs the built binary.
+struct Setting {
+  std::string injectPath;               // fails every read of this file after the first (strace)
+  rlim_t addressSpace = 0;              // a limit of the address space in bytes, or 0
+  std::string stdinPath = "/dev/null";  // relative to the scratch directory, or absolute
+};
+
+// Runs `bin` with `args` in a fresh directory holding `files`.
+Ran RunBinary(const std::string& bin, const std::vector<File>& files,
+              const std::vector<std::string>& args, const Setting& setting) {
+  e2e::detail::ScratchDir dir;
+  for (const File& f : files) {
+    std::FILE* out = std::fopen((dir.Work() / f.path).c_str(), "wb");
+    if (out == nullptr) throw std::runtime_error("cannot write " + f.path);
+    std::fwrite(f.content.data(), 1, f.content.size(), out);
+    std::fclose(out);
+  }
+  std::vector<std::string> argStore;
+  if (!setting.injectPath.empty()) {
+    // The first read (the check that the file can be read at all) succeeds; all later ones fail.
+    // An absolute path, so that strace does not tell how it resolved it.
+    std::string path = (dir.Work() / setting.injectPath).string();
+    // LeakSanitizer cannot work under ptrace; a sanitized build checks leaks in all other runs.
+    argStore = {"strace", "-qq", "-o", "/dev/null", "-E", "ASAN_OPTIONS=detect_leaks=0"};
+    for (const char* a :
+         {"-P", path.c_str(), "-e", "trace=read", "-e", "inject=read:error=EIO:when=2+"}) {
+      argStore.push_back(a);
+    }
+  }
+  argStore.push_back(bin);
+  argStore.insert(argStore.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argStore) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  const std::string work = dir.Work().string();
+  const std::string outPath = (dir.Root() / "stdout").string();
+  const std::string errPath = (dir.Root() / "stderr").string();
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork");
+  if (pid == 0) {
+    signal(SIGPIPE, SIG_DFL);
+    if (chdir(work.c_str()) != 0) _exit(125);
+    int in = open(setting.stdinPath.c_str(), O_RDONLY);
+    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
+      _exit(125);
+    }
+    if (setting.addressSpace != 0) {
+      rlimit limit = {setting.addressSpace, setting.addressSpace};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
+    }
+    execvp(argv[0], argv.data());
+    _exit(126);
+  }
+  Ran r;
+  int wstatus = e2e::detail::WaitOrKill(pid, 60000, r.timedOut);
+  if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
+  if (WIFSIGNALED(wstatus)) r.status = 128 + WTERMSIG(wstatus);
+  r.out = e2e::detail::ReadWhole(outPath);
+  r.err = e2e::detail::ReadWhole(errPath);
+  r.report = std::filesystem::exists(dir.Work() / "porocilo.txt")
+                 ? e2e::detail::ReadWhole(dir.Work() / "porocilo.txt")
+                 : "(none)";
+  return r;
+}
+
+const char kInputUnreadable[] = "Ne morem odpreti vhodne datoteke \"vhod.txt\".\n";
+const char kProgramUnreadable[] = "Ne morem odpreti izhodne datoteke \"program.txt\".\n";
+const std::string kEndless = TooLong("1073741824");
+
+#if !defined(SKLADAR_SANITIZED)
+const char kOutOfMemory[] = "Zmanjkalo je pomnilnika.\n";
+
+// "0\n" ten million times: 20 MB of stack description that needs 80 MB of items.
+std::string TenMillionZeros() {
+  std::string s;
+  s.reserve(20000000);
+  for (int i = 0; i < 10000000; ++i) s += "0\n";
+  return s;
+}
+constexpr rlim_t kSmallAddressSpace = 64u << 20;
+#endif
+
+struct FaultCase {
+  std::string name;
+  bool grader;  // skladar-grade vhod.txt program.txt porocilo.txt, or skladar with `args`
+  std::vector<File> files;
+  std::vector<std::string> args;
+  Setting setting;
+  std::string out;
+  std::string err;
+  int status;
+  std::string report;  // for the grader, "(none)" when it must not exist
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<FaultCase> Cases() {
+  const File pop = {"program.txt", "pop"};
+  const File stack50 = {"vhod.txt", "5 0"};
+  const std::vector<std::string> gradeArgs = {"vhod.txt", "program.txt", "porocilo.txt"};
+  // A file that needs more than one read: every read after the first fails.
+  const std::string longProgram = std::string(9000, ' ') + "push(1)";
+  const std::string longStack = std::string(9000, ' ') + "5 0";
+  std::vector<FaultCase> cases = {
+      // A failed read is not the end of the file.
+      {"ProgramReadFails",
+       false,
+       {{"p", longProgram}},
+       {"p", "1"},
+       {"p"},
+       "",
+       ProgramOpen("p"),
+       0,
+       ""},
+      {"StackFileReadFails",
+       false,
+       {{"p", "push(1)"}, {"s", longStack}},
+       {"p", "@s"},
+       {"s"},
+       "",
+       StackOpen("s"),
+       0,
+       ""},
+      {"GraderInputReadFails",
+       true,
+       {{"vhod.txt", longStack}, pop},
+       gradeArgs,
+       {"vhod.txt"},
+       "0\n",
+       kInputUnreadable,
+       3,
+       kInputUnreadable},
+      {"GraderProgramReadFails",
+       true,
+       {stack50, {"program.txt", std::string(9000, ' ') + "pop"}},
+       gradeArgs,
+       {"program.txt"},
+       "0\n",
+       kProgramUnreadable,
+       3,
+       kProgramUnreadable},
+      // An endless stream is counted to 1 GiB, then refused.
+      {"EndlessProgram", false, {}, {"/dev/zero", "1"}, {}, "", kEndless, 0, ""},
+      {"GraderEndlessProgram",
+       true,
+       {stack50},
+       {"vhod.txt", "/dev/zero", "porocilo.txt"},
+       {},
+       "0\n",
+       "",
+       1,
+       kEndless},
+  };
+#if !defined(SKLADAR_SANITIZED)
+  // Out of memory. A sanitized build keeps its own allocator, which ends the process instead of
+  // throwing, so only the plain build can run these.
+  Setting small;
+  small.addressSpace = kSmallAddressSpace;
+  Setting smallFromStdin = small;
+  smallFromStdin.stdinPath = "s";
+  const std::string zeros = TenMillionZeros();
+  cases.push_back({"OutOfMemory",
+                   false,
+                   {{"p", "push(1)"}, {"s", zeros}},
+                   {"p", "@s"},
+                   small,
+                   "",
+                   kOutOfMemory,
+                   0,
+                   ""});
+  cases.push_back({"OutOfMemoryFromStandardInput",
+                   false,
+                   {{"p", "push(1)"}, {"s", zeros}},
+                   {"p", "@/dev/stdin"},
+                   smallFromStdin,
+                   "",
+                   kOutOfMemory,
+                   0,
+                   ""});
+  cases.push_back({"GraderOutOfMemory",
+                   true,
+                   {{"vhod.txt", zeros}, pop},
+                   gradeArgs,
+                   small,
+                   "0\n",
+                   kOutOfMemory,
+                   3,
+                   kOutOfMemory});
+#endif
+  return cases;
+}
+
+class MachineFault : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(MachineFault, ReportedNeverCutOrCrashed) {
+  const FaultCase& c = GetParam();
+  Ran r = RunBinary(c.grader ? SKLADAR_GRADE_BIN : SKLADAR_BIN, c.files, c.args, c.setting);
+  ASSERT_FALSE(r.timedOut);
+  EXPECT_EQ(c.out, r.out);
+  EXPECT_EQ(c.err, r.err);
+  EXPECT_EQ(c.status, r.status);
+  if (c.grader) {
+    EXPECT_EQ(c.report, r.report);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, MachineFault, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<FaultCase>& info) {
+                           return info.param.name;
+                         });
+
+}  // namespace

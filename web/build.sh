@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Builds the web side into build-web/ (or $SKLADAR_WEB_OUT): the engine's JavaScript module
+# build-web/engine/skladar.mjs, one ES module with the WebAssembly inlined.
+#   web/build.sh            build
+#   web/build.sh --check    only tell whether the tools it needs are present (exit 0 if so)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+out="${SKLADAR_WEB_OUT:-$root/build-web}"
+jobs="${SKLADAR_WEB_JOBS:-4}"
+
+# Debian's Emscripten needs Debian's node modules; its library cache is prebuilt and must stay
+# where it is.
+export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+unset EM_CACHE
+emxx="${EMXX:-em++}"
+
+if [[ "${1:-}" == --check ]]; then
+  command -v "$emxx" >/dev/null && command -v node >/dev/null
+  exit
+fi
+command -v "$emxx" >/dev/null || {
+  echo "web/build.sh: $emxx not found; install Debian's emscripten package" >&2
+  exit 1
+}
+
+# --- the engine module ------------------------------------------------------------------------
+obj="$out/obj"
+mkdir -p "$obj" "$out/engine"
+# The core as the native build has it, without the process entries and the tests, and the glue.
+mapfile -t sources < <(
+  ls text/*.cc machine/*.cc engine/*.cc app/*.cc grading/grade.cc web/engine/*.cc |
+    grep -v -e '_test\.cc$' -e '^app/main\.cc$'
+)
+version=$(sed -n 's/^project(Skladar VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+cxxflags=(-std=c++17 -O2 -I"$root" -Wall -Wextra -Wpedantic -Werror "-DSKLADAR_VERSION=\"$version\"")
+rm -f "$obj"/*.o
+objects=()
+running=0
+for s in "${sources[@]}"; do
+  o="$obj/$(echo "$s" | tr / _).o"
+  objects+=("$o")
+  "$emxx" "${cxxflags[@]}" -c "$s" -o "$o" &
+  if ((++running >= jobs)); then
+    wait -n
+    running=$((running - 1))
+  fi
+done
+while ((running > 0)); do
+  wait -n
+  running=$((running - 1))
+done
+
+exports=_malloc,_free,_SkTool,_SkGrade,_SkOpen,_SkClose,_SkLoaded,_SkErrorLine,_SkMessages
+exports+=,_SkTextSize,_SkInstructions,_SkStep,_SkGoTo,_SkRun,_SkState,_SkLine,_SkTrace
+"$emxx" -O2 "${objects[@]}" -o "$obj/module.mjs" \
+  -sMODULARIZE -sEXPORT_ES6 -sEXPORT_NAME=createSkladarModule -sSINGLE_FILE \
+  -sENVIRONMENT=web,worker,node -sALLOW_MEMORY_GROWTH -sNODEJS_CATCH_EXIT=0 \
+  -sNODEJS_CATCH_REJECTION=0 -sEXPORTED_FUNCTIONS="$exports" \
+  -sEXPORTED_RUNTIME_METHODS=FS,HEAPU8,HEAP32
+
+# One file: the Node.js prelude, Emscripten's factory without its default export, the interface.
+{
+  echo "// Skladar's engine in WebAssembly. Built by web/build.sh; see web/engine/README.md."
+  cat web/engine/prelude.js
+  sed -e '/^export default createSkladarModule;$/d' "$obj/module.mjs"
+  cat web/engine/api.js
+} >"$out/engine/skladar.mjs.tmp"
+mv "$out/engine/skladar.mjs.tmp" "$out/engine/skladar.mjs"
+echo "web/build.sh: built $out/engine/skladar.mjs"
