@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -108,6 +109,7 @@ TChildResult RunChild(const TChild& child) {
   TempDir captured;
   const std::string outPath = child.out == TSink::kFile ? child.outFile : captured / "stdout";
   const std::string errPath = captured / "stderr";
+  const std::string inPath = child.inputFile.empty() ? "/dev/null" : child.inputFile;
 
   std::vector<std::string> argStore = child.argv;
   std::vector<char*> argv;
@@ -127,7 +129,7 @@ TChildResult RunChild(const TChild& child) {
   if (pid < 0) Fail("fork");
   if (pid == 0) {
     signal(SIGPIPE, child.ignoreSigpipe ? SIG_IGN : SIG_DFL);
-    int inFd = child.input ? in.fd[0] : open("/dev/null", O_RDONLY);
+    int inFd = child.input ? in.fd[0] : open(inPath.c_str(), O_RDONLY);
     int outFd =
         out.fd[1] >= 0 ? out.fd[1] : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int errFd = child.err == TSink::kStdout ? outFd
@@ -136,6 +138,10 @@ TChildResult RunChild(const TChild& child) {
     if (inFd < 0 || outFd < 0 || errFd < 0) _exit(125);
     if (dup2(inFd, 0) < 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0) _exit(125);
     if (!child.dir.empty() && chdir(child.dir.c_str()) != 0) _exit(125);
+    if (child.addressSpace != 0) {
+      rlimit limit = {child.addressSpace, child.addressSpace};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
+    }
     if (argv.size() == 1) _exit(child.call ? child.call() : 125);
     execvp(argv[0], argv.data());
     _exit(126);

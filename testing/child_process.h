@@ -2,6 +2,7 @@
 #ifndef SKLADAR_TESTING_CHILD_PROCESS_H_
 #define SKLADAR_TESTING_CHILD_PROCESS_H_
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -25,14 +26,18 @@ struct TChild {
   // child calls `call` instead and exits with the result.
   std::vector<std::string> argv;
   std::function<int()> call;
-  std::string dir;                   // the child's working directory; empty for the test's own
-  std::optional<std::string> input;  // standard input: these bytes through a pipe, or /dev/null
+  std::string dir;  // the child's working directory; empty for the test's own
+  // Standard input: these bytes through a pipe; without them the file `inputFile` (from the
+  // test's working directory), or /dev/null when that is empty too.
+  std::optional<std::string> input;
+  std::string inputFile;
   // FIFOs (path, bytes) that the runner feeds once the child opens them for reading.
   std::vector<std::pair<std::string, std::string>> fifos;
   TSink out = TSink::kCapture;
   TSink err = TSink::kCapture;
   std::string outFile;         // for an `out` of TSink::kFile, from the test's working directory
   bool ignoreSigpipe = false;  // the child starts with SIGPIPE ignored instead of its default
+  uint64_t addressSpace = 0;   // a limit of the child's address space in bytes, or 0 for none
   int timeoutMs = 30000;       // after this long the child is killed and the result says so
 };
 
