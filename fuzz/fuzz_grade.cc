@@ -10,11 +10,11 @@
 #include <string>
 #include <string_view>
 
+#include "engine/run.h"
 #include "fuzz/fuzz_util.h"
 #include "grading/grade.h"
 #include "machine/executor.h"
 #include "machine/item.h"
-#include "machine/run.h"
 #include "machine/stack.h"
 #include "testing/files.h"
 #include "testing/temp_dir.h"
@@ -94,11 +94,12 @@ TVerdict Judge(std::string_view test, std::string_view submission, const char* i
     TempFile in(submission);
     if (!prog.Load(in.get(), messages.get())) return {0, messages.Contents()};
   }
-  TExecutor ex;
-  ex.Start(&prog, initial, messages.get());
-  if (RunProgram(ex, [](int32_t, int32_t, bool) {}) != TRunEnd::kEnded) {
-    return {0, messages.Contents()};
+  TRun run;
+  run.Start(&prog, initial, messages.get());
+  while (run.Step()) {
   }
+  if (run.Stop() != TStop::kEnded) return {0, messages.Contents()};
+  const TExecutor& ex = run.Executor();
   FUZZ_CHECK(messages.Contents().empty(), "a run that ended printed \"%s\"",
              Shown(messages.Contents()).c_str());
 

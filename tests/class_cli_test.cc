@@ -25,12 +25,17 @@ struct Outcome {
   int status = -1;
 };
 
-// Runs skladar-grade with `args` in the fixture folder.
-Outcome RunGrader(const std::vector<std::string>& args) {
+// Runs skladar-grade with `args` in the fixture folder, its standard output into `stdoutTo` when
+// given.
+Outcome RunGrader(const std::vector<std::string>& args, const char* stdoutTo = nullptr) {
   skladar::TChild child;
   child.argv = {SKLADAR_GRADE_BIN};
   child.argv.insert(child.argv.end(), args.begin(), args.end());
   child.dir = kClass;
+  if (stdoutTo != nullptr) {
+    child.out = skladar::TSink::kFile;
+    child.outFile = stdoutTo;
+  }
   skladar::TChildResult r = skladar::RunChild(child);
   return {r.out, r.err, r.exitCode};
 }
@@ -130,10 +135,22 @@ TEST(ClassCommand, ReportsInWindows1250OrUtf8) {
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.err, "");
     for (const std::string& s : kClassOf6) {
-      ExpectGolden((utf8 ? "reports-utf8/" : "reports/") + s + ".report.txt",
+      // Windows-1250 files end in .cp1250, so that checks of UTF-8 can leave them out.
+      ExpectGolden(utf8 ? "reports-utf8/" + s + ".report.txt" : "reports/" + s + ".report.cp1250",
                    skladar::ReadFile(reports + "/" + s + ".report.txt"));
     }
   }
+}
+
+// The built-in exercise's title and the verdicts hold letters of Windows-1250.
+TEST(ClassCommand, ReportOfTheBuiltInExercise) {
+  skladar::TempDir dir;
+  Outcome o = RunGrader(
+      {"--exercise", "reverse", "--reports", dir.Path().string(), "--format", "csv", "almost.txt"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.err, "");
+  ExpectGolden("reports/reverse-almost.txt.report.cp1250",
+               skladar::ReadFile(dir / "almost.txt.report.txt"));
 }
 
 TEST(ClassCommand, FaultsOfTheGraderAndOfTheCommandLine) {
@@ -168,6 +185,23 @@ TEST(ClassCommand, FaultsOfTheGraderAndOfTheCommandLine) {
        {"--exercise", "reverse", "--tests", "none.stack", "wrong.txt"},
        3,
        "Ne morem odpreti vhodne datoteke \"none.stack\".\n"},
+      {"a folder of tests with a file that is no stack",
+       {"--exercise", "reverse", "--tests", "bad", "wrong.txt"},
+       3,
+       "bad/exercise.toml: Napaka pri branju \x9Atevila v -1. vrstici.  Pricakoval bi stevilo, "
+       "nasel sem znak 0x6e.\n"},
+      {"two test files of a name",
+       {"--exercise", "reverse", "--tests", "stacks/one.stack", "--tests",
+        "more/../stacks/one.stack", "wrong.txt"},
+       3,
+       "Dve datoteki s testi dajeta test z imenom \"one\" (druga je "
+       "\"more/../stacks/one.stack\").\n"},
+      {"reports of two submissions of a name",
+       {"--exercise", "reverse", "--reports", "no-such-folder", "correct.txt",
+        "more/../correct.txt"},
+       2,
+       "skladar-grade: dve oddaji z imenom \"correct.txt\" bi imeli isto poro\xE8ilo; oddaje za "
+       "--reports morajo imeti razli\xE8na imena.\n"},
       {"no --exercise",
        {"--format", "csv", "correct.txt"},
        2,
@@ -198,6 +232,15 @@ TEST(ClassCommand, FaultsOfTheGraderAndOfTheCommandLine) {
     EXPECT_EQ(o.status, c.status) << c.what;
     EXPECT_EQ(o.out, "") << c.what;
     EXPECT_EQ(o.err, c.err) << c.what;
+  }
+}
+
+TEST(ClassCommand, ResultsThatCannotBeWrittenAreTheGradersFault) {
+  for (const char* format : {"text", "csv", "json", "jsonl", "gradescope"}) {
+    Outcome o =
+        RunGrader({"--exercise", "reverse", "--format", format, "correct.txt"}, "/dev/full");
+    EXPECT_EQ(o.status, 3) << format;
+    EXPECT_EQ(o.err, "Napaka pri pisanju izida: No space left on device\n") << format;
   }
 }
 
