@@ -7,10 +7,10 @@
 #include "bench/alloc_count.h"
 #include "bench/bench.h"
 #include "bench/inputs.h"
+#include "engine/run.h"
 #include "machine/executor.h"
 #include "machine/item.h"
 #include "machine/limits.h"
-#include "machine/run.h"
 #include "machine/stack.h"
 #include "text/program.h"
 
@@ -53,7 +53,7 @@ void StackReadFrom(benchmark::State& state, int32_t count) {
   TimePer(state, "per_item", count);
 }
 
-// The grading run's loop, as Grade runs it: Start on the test stack, then RunProgram without
+// The grading run's loop, as Grade runs it: Start on the test stack, then the run loop without
 // a trace until the step limit, nearly every step a roll of `block` items.
 void SilentRolls(benchmark::State& state, int32_t block) {
   TProgram prog;
@@ -68,10 +68,12 @@ void SilentRolls(benchmark::State& state, int32_t block) {
   bool ok = true;
   uint64_t stepAllocations = 0;
   for (auto _ : state) {
-    TExecutor ex;
-    ex.Start(&prog, initialStack, rept);
+    TRun run;
+    run.Start(&prog, initialStack, rept);
     uint64_t before = Allocations();
-    ok &= RunProgram(ex, [](int32_t, int32_t, bool) {}) == TRunEnd::kStepLimit;
+    while (run.Step()) {
+    }
+    ok &= run.Stop() == TStop::kStepLimit;
     stepAllocations += Allocations() - before;
   }
   std::fclose(rept);

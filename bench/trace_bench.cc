@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "app/trace_line.h"
-#include "app/trace_writer.h"
 #include "bench/alloc_count.h"
 #include "bench/bench.h"
 #include "bench/inputs.h"
+#include "engine/trace_line.h"
+#include "engine/trace_writer.h"
 #include "machine/item.h"
 #include "machine/limits.h"
 #include "machine/stack.h"

@@ -2,8 +2,8 @@
 
 namespace skladar {
 
-void TRun::Start(const TProgram* prog, const TStack& initial, std::FILE* err) {
-  ex.Start(prog, initial, err);
+void TRun::Start(const TProgram* prog, const TStack& initial, std::FILE* err, int32_t headroom) {
+  ex.Start(prog, initial, err, headroom);
   stop = TStop::kNone;
   lines = 0;
   lastPc = -1;

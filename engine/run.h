@@ -29,9 +29,10 @@ class TRun {
   TRun(const TRun&) = delete;
   TRun& operator=(const TRun&) = delete;
 
-  // Starts a run of `prog` on a copy of `initial` with room for 10000 more items; messages go to
-  // `err`. An empty program has ended at once.
-  void Start(const TProgram* prog, const TStack& initial, std::FILE* err);
+  // Starts a run of `prog` on a copy of `initial` with room for `headroom` more items (tests give
+  // less to reach a full stack); messages go to `err`. An empty program has ended at once.
+  void Start(const TProgram* prog, const TStack& initial, std::FILE* err,
+             int32_t headroom = kStackHeadroom);
 
   // Executes the next instruction unless the run has stopped, and returns whether it did. The run
   // stops after a step that failed, that left the program, or that reached the step limit, whose

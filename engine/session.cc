@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "app/stack_words.h"
-#include "app/trace_line.h"
 #include "engine/error_line.h"
+#include "engine/stack_words.h"
 #include "engine/trace.h"
+#include "engine/trace_line.h"
 
 namespace skladar {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/stack_words.h"
 #include "engine/error_line.h"
+#include "engine/stack_words.h"
 #include "engine/trace.h"
 #include "text/message_buffer.h"
 

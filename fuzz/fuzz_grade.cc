@@ -12,11 +12,11 @@
 #include <string>
 #include <string_view>
 
+#include "engine/run.h"
 #include "fuzz/fuzz_util.h"
 #include "grading/grade.h"
 #include "machine/executor.h"
 #include "machine/item.h"
-#include "machine/run.h"
 #include "machine/stack.h"
 #include "text/program.h"
 
@@ -128,11 +128,12 @@ TVerdict Judge(std::string_view test, std::string_view submission, const char* i
     TTempStream in(submission);
     if (!prog.Load(in.get(), messages.get())) return {0, messages.Text()};
   }
-  TExecutor ex;
-  ex.Start(&prog, initial, messages.get());
-  if (RunProgram(ex, [](int32_t, int32_t, bool) {}) != TRunEnd::kEnded) {
-    return {0, messages.Text()};
+  TRun run;
+  run.Start(&prog, initial, messages.get());
+  while (run.Step()) {
   }
+  if (run.Stop() != TStop::kEnded) return {0, messages.Text()};
+  const TExecutor& ex = run.Executor();
   FUZZ_CHECK(messages.Text().empty(), "a run that ended printed \"%s\"",
              Shown(messages.Text()).c_str());
 

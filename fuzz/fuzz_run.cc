@@ -1,6 +1,6 @@
 // Runs an arbitrary program on an arbitrary initial stack (the input's bytes up to the first 0xFF
 // byte, and the stack description after it) twice:
-//  - through the shared loop RunProgram with the trace written by TTraceWriter, whose incremental
+//  - through the run loop of TRun with the trace written by TTraceWriter, whose incremental
 //    lines are compared with lines formatted from scratch by TraceLine;
 //  - through a loop of its own around Step that keeps a copy of the state before every step and
 //    checks what the step did to it: a failed step changes nothing, a successful one counts one
@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "app/trace_line.h"
-#include "app/trace_writer.h"
+#include "engine/run.h"
+#include "engine/trace_line.h"
+#include "engine/trace_writer.h"
 #include "fuzz/fuzz_util.h"
 #include "machine/executor.h"
 #include "machine/item.h"
 #include "machine/limits.h"
-#include "machine/run.h"
 #include "machine/stack.h"
 #include "text/instruction.h"
 #include "text/program.h"
@@ -34,16 +34,16 @@ constexpr int32_t kCompareEvery = 64;
 // to fail (from the first run) gets a copy of the whole stack.
 constexpr int32_t kCopiedItems = 1024;
 
-const char* EndName(TRunEnd end) {
+const char* EndName(TStop end) {
   switch (end) {
-    case TRunEnd::kEnded:
+    case TStop::kEnded:
       return "ended";
-    case TRunEnd::kFailed:
+    case TStop::kFailed:
       return "failed";
-    case TRunEnd::kStepLimit:
+    case TStop::kStepLimit:
       return "step limit";
-    case TRunEnd::kStopped:
-      return "stopped";
+    case TStop::kNone:
+      return "not stopped";
   }
   return "?";
 }
@@ -106,15 +106,16 @@ void CompareTrace(TTraceWriter& writer, TTempStream& out, int32_t pending, const
 }
 
 struct TRunResult {
-  TRunEnd end;
+  TStop end;
   std::string messages;
 };
 
-// The first run: the shared loop with the trace.
-TRunResult TraceRun(const TProgram& prog, const TStack& initial, TExecutor& ex) {
+// The first run: the run loop with the trace.
+TRunResult TraceRun(const TProgram& prog, const TStack& initial, TRun& run) {
   TTempStream err;
   TTempStream out;
-  ex.Start(&prog, initial, err.get());
+  run.Start(&prog, initial, err.get());
+  const TExecutor& ex = run.Executor();
 
   TTraceWriter writer(prog, out.get());
   writer.Start(ex.stack);
@@ -122,7 +123,10 @@ TRunResult TraceRun(const TProgram& prog, const TStack& initial, TExecutor& ex) 
   int32_t pending = 0;
   int32_t lastSteps = 0;
   int32_t lastPc = 0;
-  TRunEnd end = RunProgram(ex, [&](int32_t steps, int32_t pc, bool ok) {
+  while (run.Step()) {
+    const int32_t steps = run.LastSteps();
+    const int32_t pc = run.LastPc();
+    const bool ok = run.Stop() != TStop::kFailed;
     writer.Line(steps, pc, ex.stack, ex.firstChanged);
     FUZZ_CHECK(steps == lines && steps < kMaxSteps, "line %d shows step %d", lines, steps);
     FUZZ_CHECK(ex.stack.Count() <= ex.stack.MaxSize(), "count %d of %d", ex.stack.Count(),
@@ -135,15 +139,16 @@ TRunResult TraceRun(const TProgram& prog, const TStack& initial, TExecutor& ex) 
       CompareTrace(writer, out, pending, prog, steps, pc, ex.stack);
       pending = 0;
     }
-  });
+  }
+  const TStop end = run.Stop();
   if (pending > 0) CompareTrace(writer, out, pending, prog, lastSteps, lastPc, ex.stack);
-  FUZZ_CHECK(lines == ex.steps + (end == TRunEnd::kFailed ? 1 : 0), "%d lines for %d steps, %s",
+  FUZZ_CHECK(lines == ex.steps + (end == TStop::kFailed ? 1 : 0), "%d lines for %d steps, %s",
              lines, ex.steps, EndName(end));
   return {end, err.Text()};
 }
 
-// The second run: Step in a loop like RunProgram's, checking every step against a copy of the
-// state before it. `failAt` is the step count at which the first run failed, or -1.
+// The second run: Step in a loop of its own, like that of TRun, checking every step against a copy
+// of the state before it. `failAt` is the step count at which the first run failed, or -1.
 TRunResult CheckedRun(const TProgram& prog, const TStack& initial, TExecutor& ex, int32_t failAt) {
   TTempStream err;
   ex.Start(&prog, initial, err.get());
@@ -153,8 +158,8 @@ TRunResult CheckedRun(const TProgram& prog, const TStack& initial, TExecutor& ex
              maxSize);
   std::vector<TStackItem> before;
   while (true) {
-    if (ex.AtEnd()) return {TRunEnd::kEnded, err.Text()};
-    if (ex.steps >= kMaxSteps) return {TRunEnd::kStepLimit, err.Text()};
+    if (ex.AtEnd()) return {TStop::kEnded, err.Text()};
+    if (ex.steps >= kMaxSteps) return {TStop::kStepLimit, err.Text()};
 
     const TInstruction& inst = prog.code[static_cast<size_t>(ex.pc)];
     const int32_t pc = ex.pc;
@@ -186,7 +191,7 @@ TRunResult CheckedRun(const TProgram& prog, const TStack& initial, TExecutor& ex
       FUZZ_CHECK(IsOneMessage(messages) && messages.compare(0, prefix.size(), prefix) == 0,
                  "failed %s on line %d printed \"%s\"", inst.ToString().c_str(), inst.line,
                  Shown(messages).c_str());
-      return {TRunEnd::kFailed, messages};
+      return {TStop::kFailed, messages};
     }
 
     FUZZ_CHECK(ex.steps == steps + 1, "%s counted %d -> %d steps", inst.ToString().c_str(), steps,
@@ -238,11 +243,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!initial.ReadFrom(in.get(), err.get())) initial.Reset(StackCapacity(0));
   }
 
-  TExecutor traced;
-  TRunResult first = TraceRun(prog, initial, traced);
+  TRun tracedRun;
+  TRunResult first = TraceRun(prog, initial, tracedRun);
+  const TExecutor& traced = tracedRun.Executor();
   TExecutor checked;
   TRunResult second =
-      CheckedRun(prog, initial, checked, first.end == TRunEnd::kFailed ? traced.steps : -1);
+      CheckedRun(prog, initial, checked, first.end == TStop::kFailed ? traced.steps : -1);
 
   FUZZ_CHECK(first.end == second.end && traced.steps == checked.steps && traced.pc == checked.pc &&
                  traced.markUsed == checked.markUsed && SameStack(traced.stack, checked.stack),
@@ -251,23 +257,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
              checked.pc);
   FUZZ_CHECK(0 <= traced.steps && traced.steps <= kMaxSteps, "%d steps", traced.steps);
   switch (first.end) {
-    case TRunEnd::kEnded:
+    case TStop::kEnded:
       FUZZ_CHECK(traced.AtEnd() && first.messages.empty(), "ended run printed \"%s\"",
                  Shown(first.messages).c_str());
       break;
-    case TRunEnd::kFailed:
+    case TStop::kFailed:
       FUZZ_CHECK(first.messages == second.messages, "\"%s\" and \"%s\"",
                  Shown(first.messages).c_str(), Shown(second.messages).c_str());
       break;
-    case TRunEnd::kStepLimit:
+    case TStop::kStepLimit:
       FUZZ_CHECK(traced.steps == kMaxSteps && !traced.AtEnd(), "step limit after %d steps",
                  traced.steps);
       FUZZ_CHECK(first.messages == "Program bi se izvajal ve\xE8 kot 10000 korakov.\n",
                  "step limit printed \"%s\"", Shown(first.messages).c_str());
       FUZZ_CHECK(second.messages.empty(), "steps printed \"%s\"", Shown(second.messages).c_str());
       break;
-    case TRunEnd::kStopped:
-      FUZZ_CHECK(false, "%s", "a run whose step callback never stops it was stopped");
+    case TStop::kNone:
+      FUZZ_CHECK(false, "%s", "a run that was stepped to its end has not stopped");
       break;
   }
   return 0;

@@ -149,14 +149,83 @@ bool WriteFile(const std::string& path, const std::string& bytes) {
   return ok;
 }
 
-std::string Format(const TOptions& opt, const TExercise& ex,
-                   const std::vector<TSubmissionResult>& results) {
-  if (opt.format == "csv") return FormatCsv(ex, results);
-  if (opt.format == "json") return FormatJson(ex, results);
-  if (opt.format == "jsonl") return FormatJsonLines(ex, results);
-  if (opt.format == "gradescope") return FormatGradescope(ex, results.front());
-  return FormatTable(ex, results);
-}
+// Writes the results to the standard output as they come, in the chosen format, and the reports.
+class TClassOutput {
+ public:
+  TClassOutput(const TOptions& opt, const TExercise& ex, const std::vector<std::string>& reports)
+      : opt(opt), ex(ex), reports(reports) {
+    if (opt.format == "csv") Write(CsvHeader(ex));
+    if (opt.format == "json") Write("[\n");
+  }
+
+  // Writes out the result of the next submission. Never throws.
+  void Add(TSubmissionResult&& r) {
+    try {
+      if (r.unreadable) {
+        std::fprintf(stderr, "%s\n", r.tests.empty() ? "" : r.tests.front().message.c_str());
+        status = kExitGraderInput;
+      }
+      if (opt.format == "csv") {
+        Write(CsvRow(r));
+      } else if (opt.format == "json") {
+        Write((index > 0 ? ",\n" : "") + JsonSubmission(ex, r));
+      } else if (opt.format == "jsonl") {
+        Write(JsonSubmission(ex, r) + "\n");
+      } else if (opt.format == "gradescope") {
+        Write(FormatGradescope(ex, r));
+      }
+      if (!reports.empty() && !WriteFile(reports[index], FormatReport(ex, r, opt.utf8))) {
+        std::fprintf(stderr, "Ne morem zapisati poro\xE8ila \"%s\".\n", reports[index].c_str());
+        status = kExitGraderInput;
+      }
+      if (opt.format == "text") {
+        // The table needs every row before its columns are known; the stacks are not kept.
+        for (TTestResult& t : r.tests) std::vector<TStackItem>().swap(t.got);
+        rows.push_back(std::move(r));
+      }
+    } catch (const std::bad_alloc&) {
+      outOfMemory = true;
+    }
+    ++index;
+  }
+
+  // Ends the output and returns the exit status.
+  int Finish() {
+    if (opt.format == "json") Write(index > 0 ? "\n]\n" : "]\n");
+    if (opt.format == "text") Write(FormatTable(ex, rows));
+    if (written && std::fflush(stdout) != 0) {
+      error = errno;
+      written = false;
+    }
+    if (!written) {
+      std::fprintf(stderr, "Napaka pri pisanju izida: %s\n", std::strerror(error));
+      status = kExitGraderInput;
+    }
+    if (outOfMemory) {
+      std::fputs("Zmanjkalo je pomnilnika.\n", stderr);
+      status = kExitGraderInput;
+    }
+    return status;
+  }
+
+ private:
+  void Write(const std::string& bytes) {
+    if (written && std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
+      error = errno;
+      written = false;
+    }
+  }
+
+  const TOptions& opt;
+  const TExercise& ex;
+  const std::vector<std::string>& reports;
+  size_t index = 0;
+  std::vector<TSubmissionResult> rows;
+  int status = kExitGraded;
+  bool written = true;
+  int error = 0;
+  bool outOfMemory = false;
+};
 
 }  // namespace
 
@@ -189,29 +258,10 @@ int RunClass(int argc, char** argv) {
   if (!opt.reports.empty() && (status = ReportPaths(opt, reportPaths)) >= 0) return status;
   if (!SubmissionsReadable(opt.submissions)) return kExitGraderInput;
 
-  std::vector<TSubmissionResult> results = GradeClass(ex, opt.submissions, opt.jobs);
-
-  status = kExitGraded;
-  for (const TSubmissionResult& r : results) {
-    if (r.unreadable) {
-      std::fprintf(stderr, "%s\n",
-                   r.tests.empty() ? r.submission.c_str() : r.tests.front().message.c_str());
-      status = kExitGraderInput;
-    }
-  }
-  std::string out = Format(opt, ex, results);
-  bool written = std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
-  written = std::fflush(stdout) == 0 && written;
-  if (!written) {
-    std::fprintf(stderr, "Napaka pri pisanju izida: %s\n", std::strerror(errno));
-    status = kExitGraderInput;
-  }
-  for (size_t i = 0; i < reportPaths.size(); ++i) {
-    if (!WriteFile(reportPaths[i], FormatReport(ex, results[i], opt.utf8))) {
-      std::fprintf(stderr, "Ne morem zapisati poro\xE8ila \"%s\".\n", reportPaths[i].c_str());
-      status = kExitGraderInput;
-    }
-  }
+  TClassOutput output(opt, ex, reportPaths);
+  GradeClassInOrder(ex, opt.submissions, opt.jobs,
+                    [&](TSubmissionResult&& r) { output.Add(std::move(r)); });
+  status = output.Finish();
   return status;
 }
 

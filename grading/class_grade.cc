@@ -1,6 +1,8 @@
 #include "grading/class_grade.h"
 
+#include <mutex>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "grading/class_run.h"
@@ -50,7 +52,7 @@ void Grade(const TExercise& ex, const std::string& path, TSubmissionResult& resu
     r.ran = true;
     r.got = std::move(run.final);
     r.firstDifference = FirstDifference(r.got, t.expected);
-    if (run.end != TRunEnd::kEnded) {
+    if (run.end != TStop::kEnded) {
       r.status = TTestStatus::kFailed;
       r.message = std::move(run.message);
     } else if (r.firstDifference >= 0) {
@@ -90,10 +92,37 @@ TSubmissionResult GradeSubmission(const TExercise& ex, const std::string& path) 
   return result;
 }
 
+void GradeClassInOrder(const TExercise& ex, const std::vector<std::string>& paths, int jobs,
+                       const std::function<void(TSubmissionResult&&)>& emit) {
+  // Results wait here until all before them are handed on; one thread at a time hands them on.
+  std::vector<std::optional<TSubmissionResult>> ready(paths.size());
+  std::mutex mutex;
+  size_t next = 0;
+  bool emitting = false;
+  ParallelFor(paths.size(), jobs, [&](size_t i) {
+    TSubmissionResult result = GradeSubmission(ex, paths[i]);
+    std::unique_lock<std::mutex> lock(mutex);
+    ready[i] = std::move(result);
+    if (emitting) return;  // the thread that is handing results on takes this one too
+    emitting = true;
+    while (next < ready.size() && ready[next].has_value()) {
+      TSubmissionResult out = std::move(*ready[next]);
+      ready[next].reset();
+      ++next;
+      lock.unlock();
+      emit(std::move(out));
+      lock.lock();
+    }
+    emitting = false;
+  });
+}
+
 std::vector<TSubmissionResult> GradeClass(const TExercise& ex,
                                           const std::vector<std::string>& paths, int jobs) {
-  std::vector<TSubmissionResult> results(paths.size());
-  ParallelFor(paths.size(), jobs, [&](size_t i) { results[i] = GradeSubmission(ex, paths[i]); });
+  std::vector<TSubmissionResult> results;
+  results.reserve(paths.size());
+  GradeClassInOrder(ex, paths, jobs,
+                    [&](TSubmissionResult&& r) { results.push_back(std::move(r)); });
   return results;
 }
 

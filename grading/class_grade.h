@@ -3,6 +3,7 @@
 #define SKLADAR_GRADING_CLASS_GRADE_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,13 @@ struct TSubmissionResult {
 // Grades the program in the file `path` on every test of `ex`, whose tests all have their expected
 // stacks. Safe to call from several threads at once.
 TSubmissionResult GradeSubmission(const TExercise& ex, const std::string& path);
+
+// Grades every submission with up to `jobs` threads and hands each result to `emit` as soon as
+// those of all submissions before it have been handed on: in the order of `paths`, one call at a
+// time, whatever `jobs` is. Only results that wait for an earlier one are held, so a class of any
+// size needs little memory. `emit` must not throw.
+void GradeClassInOrder(const TExercise& ex, const std::vector<std::string>& paths, int jobs,
+                       const std::function<void(TSubmissionResult&&)>& emit);
 
 // Grades every submission with up to `jobs` threads. The results are in the order of `paths`
 // whatever `jobs` is.

@@ -7,13 +7,15 @@ namespace skladar {
 
 TRunOutcome RunOnStack(const TProgram& prog, const TStack& initial) {
   TMessageBuffer messages;
-  TExecutor ex;
-  ex.Start(&prog, initial, messages.get());
+  TRun run;
+  run.Start(&prog, initial, messages.get());
   TRunOutcome out;
   const TInstruction* code = prog.code.data();
-  out.end = RunProgram(ex, [&](int32_t, int32_t pc, bool ok) {
-    if (ok) out.used |= uint32_t{1} << code[pc].opcode;
-  });
+  while (run.Step()) {
+    if (run.Stop() != TStop::kFailed) out.used |= uint32_t{1} << code[run.LastPc()].opcode;
+  }
+  out.end = run.Stop();
+  const TExecutor& ex = run.Executor();
   out.steps = ex.steps;
   out.final.assign(ex.stack.Items(), ex.stack.Items() + ex.stack.Count());
   out.message = MessageLine(messages.Text());

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/run.h"
 #include "machine/item.h"
-#include "machine/run.h"
 #include "machine/stack.h"
 #include "text/program.h"
 
@@ -15,7 +15,7 @@ namespace skladar {
 
 // How a silent run ended and what it left.
 struct TRunOutcome {
-  TRunEnd end = TRunEnd::kEnded;
+  TStop end = TStop::kEnded;
   int32_t steps = 0;              // the instructions executed successfully
   std::vector<TStackItem> final;  // the items of the stack when the run ended, bottom first
   uint32_t used = 0;              // bit k set when an instruction of code k was executed

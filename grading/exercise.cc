@@ -76,11 +76,9 @@ std::string InstructionList(const std::vector<TScoreRule>& rules, Pick pick, int
   return list;
 }
 
-std::string Printed(const char* format, const std::string& list, int32_t score, int32_t points) {
-  char buf[256];
-  std::snprintf(buf, sizeof buf, format, list.c_str(), static_cast<int>(score),
-                static_cast<int>(points));
-  return buf;
+// "(7/10 točk)." in Windows-1250.
+std::string Points(int32_t score, int32_t points) {
+  return "(" + std::to_string(score) + "/" + std::to_string(points) + " to\xE8k).";
 }
 
 }  // namespace
@@ -155,7 +153,7 @@ bool CompleteExpected(TExercise& ex, std::FILE* err) {
       return false;
     }
     TRunOutcome run = RunOnStack(*ex.reference, t.stack);
-    if (run.end != TRunEnd::kEnded) {
+    if (run.end != TStop::kEnded) {
       std::fprintf(err,
                    "%sReferen\xE8ni program \"%s\" se na testu \"%s\" ne izvede do konca: %s\n",
                    at.c_str(), ex.referenceName.c_str(), name.c_str(), run.message.c_str());
@@ -176,29 +174,18 @@ int32_t RuleScore(const TExercise& ex, int32_t points, uint32_t used) {
 }
 
 std::string CorrectVerdict(const TExercise& ex, int32_t score, int32_t points, uint32_t used) {
-  if (ex.rules.empty()) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "Tvoja re\x9Aitev je pravilna (%d/%d to\xE8k).",
-                  static_cast<int>(score), static_cast<int>(points));
-    return buf;
-  }
+  if (ex.rules.empty()) return "Tvoja re\x9Aitev je pravilna " + Points(score, points);
   int count = 0;
   std::string usedList = InstructionList(
       ex.rules, [&](const TScoreRule& r) { return (used & OpcodeBit(r.opcode)) != 0; }, count);
-  if (count == 1) {
-    return Printed("Tvoja resitev je pravilna, vendar je izvedla tudi ukaz %s (%d/%d to\xE8k).",
-                   usedList, score, points);
-  }
-  if (count > 1) {
-    return Printed("Tvoja resitev je pravilna, vendar je izvedla tudi ukaze %s (%d/%d to\xE8k).",
-                   usedList, score, points);
+  if (count > 0) {
+    return "Tvoja resitev je pravilna, vendar je izvedla tudi " +
+           std::string(count == 1 ? "ukaz " : "ukaze ") + usedList + " " + Points(score, points);
   }
   std::string all = InstructionList(
       ex.rules, [](const TScoreRule&) { return true; }, count);
-  return Printed(count == 1
-                     ? "Tvoja re\x9Aitev je pravilna in ne uporablja ukaza %s (%d/%d to\xE8k)."
-                     : "Tvoja re\x9Aitev je pravilna in ne uporablja ukazov %s (%d/%d to\xE8k).",
-                 all, score, points);
+  return "Tvoja re\x9Aitev je pravilna in ne uporablja " +
+         std::string(count == 1 ? "ukaza " : "ukazov ") + all + " " + Points(score, points);
 }
 
 }  // namespace skladar

@@ -11,11 +11,11 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/run.h"
 #include "grading/grade_files.h"
 #include "grading/verdict.h"
 #include "machine/executor.h"
 #include "machine/item.h"
-#include "machine/run.h"
 #include "machine/stack.h"
 #include "text/file.h"
 #include "text/message_buffer.h"
@@ -142,9 +142,12 @@ void GradeSteps(const char* inputName, const char* outputName, std::FILE* rept,
   }
   if (!loaded) return;
 
-  TExecutor ex;
-  ex.Start(&prog, initialStack, rept);
-  if (RunProgram(ex, [](int32_t, int32_t, bool) {}) != TRunEnd::kEnded) return;
+  TRun run;
+  run.Start(&prog, initialStack, rept);
+  while (run.Step()) {
+  }
+  if (run.Stop() != TStop::kEnded) return;
+  const TExecutor& ex = run.Executor();
 
   if (!IsReversed(initialStack, ex.stack)) {
     std::fprintf(rept, "Vsebina sklada po koncu izvajanja programa ni prava.\n");

@@ -32,8 +32,9 @@ struct Outcome {
   int status = -1;
 };
 
-// Runs skladar-grade with `args` in the fixture folder.
-Outcome RunGrader(const std::vector<std::string>& args) {
+// Runs skladar-grade with `args` in the fixture folder, its standard output into `stdoutTo` when
+// given.
+Outcome RunGrader(const std::vector<std::string>& args, const char* stdoutTo = nullptr) {
   Outcome o;
   std::string tmp = (fs::temp_directory_path() / "skladar-class-cli-XXXXXX").string();
   if (mkdtemp(tmp.data()) == nullptr) {
@@ -44,7 +45,8 @@ Outcome RunGrader(const std::vector<std::string>& args) {
   pid_t pid = fork();
   if (pid == 0) {
     int in = open("/dev/null", O_RDONLY);
-    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int out = stdoutTo != nullptr ? open(stdoutTo, O_WRONLY)
+                                  : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
         chdir(kClass.c_str()) != 0) {
@@ -165,12 +167,26 @@ TEST(ClassCommand, ReportsInWindows1250OrUtf8) {
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.err, "");
     for (const std::string& s : kClassOf6) {
-      ExpectGolden((utf8 ? "reports-utf8/" : "reports/") + s + ".report.txt",
+      // Windows-1250 files end in .cp1250, so that checks of UTF-8 can leave them out.
+      ExpectGolden(utf8 ? "reports-utf8/" + s + ".report.txt" : "reports/" + s + ".report.cp1250",
                    Slurp(reports + "/" + s + ".report.txt"));
     }
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
+}
+
+// The built-in exercise's title and the verdicts hold letters of Windows-1250.
+TEST(ClassCommand, ReportOfTheBuiltInExercise) {
+  std::string dir = (fs::temp_directory_path() / "skladar-reports-XXXXXX").string();
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  Outcome o =
+      RunGrader({"--exercise", "reverse", "--reports", dir, "--format", "csv", "almost.txt"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.err, "");
+  ExpectGolden("reports/reverse-almost.txt.report.cp1250", Slurp(dir + "/almost.txt.report.txt"));
+  std::error_code ec;
+  fs::remove_all(dir, ec);
 }
 
 TEST(ClassCommand, FaultsOfTheGraderAndOfTheCommandLine) {
@@ -205,6 +221,23 @@ TEST(ClassCommand, FaultsOfTheGraderAndOfTheCommandLine) {
        {"--exercise", "reverse", "--tests", "none.stack", "wrong.txt"},
        3,
        "Ne morem odpreti vhodne datoteke \"none.stack\".\n"},
+      {"a folder of tests with a file that is no stack",
+       {"--exercise", "reverse", "--tests", "bad", "wrong.txt"},
+       3,
+       "bad/exercise.toml: Napaka pri branju \x9Atevila v -1. vrstici.  Pricakoval bi stevilo, "
+       "nasel sem znak 0x6e.\n"},
+      {"two test files of a name",
+       {"--exercise", "reverse", "--tests", "stacks/one.stack", "--tests",
+        "more/../stacks/one.stack", "wrong.txt"},
+       3,
+       "Dve datoteki s testi dajeta test z imenom \"one\" (druga je "
+       "\"more/../stacks/one.stack\").\n"},
+      {"reports of two submissions of a name",
+       {"--exercise", "reverse", "--reports", "no-such-folder", "correct.txt",
+        "more/../correct.txt"},
+       2,
+       "skladar-grade: dve oddaji z imenom \"correct.txt\" bi imeli isto poro\xE8ilo; oddaje za "
+       "--reports morajo imeti razli\xE8na imena.\n"},
       {"no --exercise",
        {"--format", "csv", "correct.txt"},
        2,
@@ -235,6 +268,15 @@ TEST(ClassCommand, FaultsOfTheGraderAndOfTheCommandLine) {
     EXPECT_EQ(o.status, c.status) << c.what;
     EXPECT_EQ(o.out, "") << c.what;
     EXPECT_EQ(o.err, c.err) << c.what;
+  }
+}
+
+TEST(ClassCommand, ResultsThatCannotBeWrittenAreTheGradersFault) {
+  for (const char* format : {"text", "csv", "json", "jsonl", "gradescope"}) {
+    Outcome o =
+        RunGrader({"--exercise", "reverse", "--format", format, "correct.txt"}, "/dev/full");
+    EXPECT_EQ(o.status, 3) << format;
+    EXPECT_EQ(o.err, "Napaka pri pisanju izida: No space left on device\n") << format;
   }
 }
 

@@ -21,19 +21,28 @@ void AppendField(std::string& out, const std::string& text) {
 
 }  // namespace
 
-std::string FormatCsv(const TExercise& ex, const std::vector<TSubmissionResult>& results) {
+std::string CsvHeader(const TExercise& ex) {
   std::string out = "submission,score,max_score";
   for (const TExerciseTest& t : ex.tests) {
     out += ',';
     AppendField(out, t.name);
   }
   out += '\n';
-  for (const TSubmissionResult& r : results) {
-    AppendField(out, BytesToUtf8(r.submission));
-    out += ',' + std::to_string(r.score) + ',' + std::to_string(r.maxScore);
-    for (const TTestResult& t : r.tests) out += ',' + std::to_string(t.score);
-    out += '\n';
-  }
+  return out;
+}
+
+std::string CsvRow(const TSubmissionResult& r) {
+  std::string out;
+  AppendField(out, BytesToUtf8(r.submission));
+  out += ',' + std::to_string(r.score) + ',' + std::to_string(r.maxScore);
+  for (const TTestResult& t : r.tests) out += ',' + std::to_string(t.score);
+  out += '\n';
+  return out;
+}
+
+std::string FormatCsv(const TExercise& ex, const std::vector<TSubmissionResult>& results) {
+  std::string out = CsvHeader(ex);
+  for (const TSubmissionResult& r : results) out += CsvRow(r);
   return out;
 }
 

@@ -13,6 +13,12 @@ namespace skladar {
 // The header "submission,score,max_score," and the tests' names, then a row for each submission
 // with the points each test gave. Fields with a comma, a quote or a line break are quoted (RFC
 // 4180); the text is UTF-8 and lines end with a line feed.
+// The header line alone.
+std::string CsvHeader(const TExercise& ex);
+
+// The row of one submission.
+std::string CsvRow(const TSubmissionResult& result);
+
 std::string FormatCsv(const TExercise& ex, const std::vector<TSubmissionResult>& results);
 
 }  // namespace skladar

@@ -1,5 +1,5 @@
 // Trace lines: their columns, and the buffered writer that formats only what a step changed.
-#include "app/trace_writer.h"
+#include "engine/trace_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/trace_line.h"
+#include "engine/run.h"
+#include "engine/trace_line.h"
 #include "machine/executor.h"
 #include "machine/item.h"
-#include "machine/run.h"
 #include "machine/stack.h"
 #include "testing/temp_file.h"
 #include "text/instruction.h"
@@ -102,16 +102,17 @@ TEST(TraceLine, LongTextsPushTheColumnsRight) {
 std::string TraceOf(const TProgram& prog, const TStack& initial, std::string& expected) {
   TempFile out;
   TempFile err;
-  TExecutor ex;
-  ex.Start(&prog, initial, err.get(), initial.MaxSize() - initial.Count());
+  TRun run;
+  run.Start(&prog, initial, err.get(), initial.MaxSize() - initial.Count());
+  const TExecutor& ex = run.Executor();
   expected.clear();
   {
     TTraceWriter writer(prog, out.get());
     writer.Start(ex.stack);
-    RunProgram(ex, [&](int32_t steps, int32_t pc, bool) {
-      writer.Line(steps, pc, ex.stack, ex.firstChanged);
-      expected += TraceLine(prog, steps, pc, ex.stack);
-    });
+    while (run.Step()) {
+      writer.Line(run.LastSteps(), run.LastPc(), ex.stack, ex.firstChanged);
+      expected += TraceLine(prog, run.LastSteps(), run.LastPc(), ex.stack);
+    }
   }
   return out.Contents();
 }

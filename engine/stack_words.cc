@@ -1,4 +1,4 @@
-#include "app/stack_words.h"
+#include "engine/stack_words.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "app/trace_writer.h"
+#include "engine/trace_writer.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/trace_line.h"
+#include "engine/trace_line.h"
 #include "machine/item.h"
 
 namespace skladar {

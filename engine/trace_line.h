@@ -1,8 +1,8 @@
 // One line of the trace, formatted from scratch. TraceLine is the reference formatting: the fast
 // trace writer (trace_writer.h) must write exactly what it gives, and the writer's unit test, its
 // fuzz target and its benchmark check and measure the writer against it.
-#ifndef SKLADAR_APP_TRACE_LINE_H_
-#define SKLADAR_APP_TRACE_LINE_H_
+#ifndef SKLADAR_ENGINE_TRACE_LINE_H_
+#define SKLADAR_ENGINE_TRACE_LINE_H_
 
 #include <cstdint>
 #include <string>
@@ -24,4 +24,4 @@ std::string TraceLine(const TProgram& prog, int32_t steps, int32_t pc, const TSt
 
 }  // namespace skladar
 
-#endif  // SKLADAR_APP_TRACE_LINE_H_
+#endif  // SKLADAR_ENGINE_TRACE_LINE_H_

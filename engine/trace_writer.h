@@ -1,6 +1,6 @@
 // The trace of a run, written in large blocks.
-#ifndef SKLADAR_APP_TRACE_WRITER_H_
-#define SKLADAR_APP_TRACE_WRITER_H_
+#ifndef SKLADAR_ENGINE_TRACE_WRITER_H_
+#define SKLADAR_ENGINE_TRACE_WRITER_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -58,4 +58,4 @@ class TTraceWriter {
 
 }  // namespace skladar
 
-#endif  // SKLADAR_APP_TRACE_WRITER_H_
+#endif  // SKLADAR_ENGINE_TRACE_WRITER_H_

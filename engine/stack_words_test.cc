@@ -1,5 +1,5 @@
 // The initial stack given as command-line words.
-#include "app/stack_words.h"
+#include "engine/stack_words.h"
 
 #include <gtest/gtest.h>
 

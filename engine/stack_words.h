@@ -1,6 +1,6 @@
 // The initial stack given as command-line words.
-#ifndef SKLADAR_APP_STACK_WORDS_H_
-#define SKLADAR_APP_STACK_WORDS_H_
+#ifndef SKLADAR_ENGINE_STACK_WORDS_H_
+#define SKLADAR_ENGINE_STACK_WORDS_H_
 
 #include <cstdio>
 
@@ -20,4 +20,4 @@ bool StackFromWords(int count, char* const* words, TStack& stack, std::FILE* err
 
 }  // namespace skladar
 
-#endif  // SKLADAR_APP_STACK_WORDS_H_
+#endif  // SKLADAR_ENGINE_STACK_WORDS_H_

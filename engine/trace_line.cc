@@ -1,4 +1,4 @@
-#include "app/trace_line.h"
+#include "engine/trace_line.h"
 
 #include <cstddef>
 #include <cstdio>
