@@ -68,3 +68,12 @@ exports+=,_SkTextSize,_SkInstructions,_SkStep,_SkGoTo,_SkRun,_SkState,_SkLine,_S
 } >"$out/engine/skladar.mjs.tmp"
 mv "$out/engine/skladar.mjs.tmp" "$out/engine/skladar.mjs"
 echo "web/build.sh: built $out/engine/skladar.mjs"
+
+# --- the playground page (web/playground) -------------------------------------------------------
+# One self-contained HTML file, the engine above inlined, bundled by esbuild from the npm packages
+# of web/ (npm ci). Without them the page is left out, with a line saying so.
+if [[ -d web/node_modules/esbuild ]]; then
+  node web/playground/build.mjs --engine "$out/engine/skladar.mjs" --out "$out/playground.html"
+else
+  echo "web/build.sh: no playground page without the npm packages of web/: (cd web && npm ci)" >&2
+fi

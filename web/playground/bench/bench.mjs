@@ -14,7 +14,8 @@ const page_ = resolve(process.argv[2] || 'build-web/playground.html');
 const program = 'loop: push(20000) push(1) roll push(1) jnz(loop)\n';
 const stack = Array.from({ length: 20000 }, (_, i) => String((i * 7919) % 100003)).join(' ');
 
-// Resident memory (kB) of every process below this one, and of the renderers among them.
+// Resident memory (kB) of every process below this one, and of the largest renderer among them
+// (the page's, which runs its worker too).
 function memory() {
   const procs = new Map();
   for (const pid of readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
@@ -23,7 +24,7 @@ function memory() {
       const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
       const rss = Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))?.[1] || 0);
       const cmd = readFileSync(`/proc/${pid}/cmdline`, 'utf8');
-      procs.set(Number(pid), { ppid, rss, renderer: cmd.includes('--type=renderer') });
+      procs.set(Number(pid), { ppid, rss, renderer: /--type=renderer\b/.test(cmd) });
     } catch {
       // gone meanwhile
     }
@@ -38,7 +39,7 @@ function memory() {
   let renderers = 0;
   for (const pid of mine) {
     all += procs.get(pid).rss;
-    if (procs.get(pid).renderer) renderers += procs.get(pid).rss;
+    if (procs.get(pid).renderer) renderers = Math.max(renderers, procs.get(pid).rss);
   }
   return { all, renderers };
 }
@@ -125,5 +126,5 @@ console.log(`  run to first rows shown            ${ms(firstRows)}`);
 console.log(`  go to a step (30 random), median   ${ms(times[Math.floor(times.length / 2)])}`);
 console.log(`  go to a step, worst                ${ms(times[times.length - 1])}`);
 console.log(`  scrolling, a screen per frame      ${scroll.fps.toFixed(0)} frames/s, longest frame ${ms(scroll.worst)}`);
-console.log(`  memory, renderer (page + worker)   ${(after.renderers / 1024).toFixed(0)} MB (before the run ${(before.renderers / 1024).toFixed(0)} MB)`);
+console.log(`  memory, the page's renderer (+ worker)   ${(after.renderers / 1024).toFixed(0)} MB (before the run ${(before.renderers / 1024).toFixed(0)} MB)`);
 console.log(`  memory, all browser processes      ${(after.all / 1024).toFixed(0)} MB`);

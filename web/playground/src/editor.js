@@ -2,7 +2,7 @@
 // lines of the current step, and a load error marked on its line.
 import { defaultKeymap, history, historyKeymap } from '@codemirror/commands';
 import { bracketMatching, indentOnInput } from '@codemirror/language';
-import { lintGutter, setDiagnostics } from '@codemirror/lint';
+import { setDiagnostics } from '@codemirror/lint';
 import { EditorState, RangeSet, StateEffect, StateField } from '@codemirror/state';
 import {
   Decoration, EditorView, GutterMarker, drawSelection, gutter, highlightActiveLine,
@@ -101,6 +101,7 @@ const editorTheme = EditorView.theme({
   '.cm-sk-next': { background: '#ffe58a !important', boxShadow: 'inset 4px 0 0 #b37400' },
   '.cm-sk-last': { background: '#e3eefc' },
   '.cm-sk-next.cm-sk-last': { background: '#ffe58a !important' },
+  '.cm-lintRange-error': { backgroundColor: '#fbdde1' },
 });
 
 // Makes the editor in parent with the given text. onRun is called on Ctrl+Enter.
@@ -120,7 +121,6 @@ export function createEditor(parent, text, { onRun, onChange, label }) {
         bracketMatching(),
         highlightActiveLine(),
         stepLineField,
-        lintGutter(),
         stackLanguageSupport(),
         keymap.of([
           { key: 'Mod-Enter', run: () => (onRun(), true) },

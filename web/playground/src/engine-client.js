@@ -16,9 +16,13 @@ export class EngineClient {
     this.answered = false;
     this.worker.onmessage = (event) => {
       this.answered = true;
-      const { id, result, error } = event.data;
+      const { id, result, error, progress } = event.data;
       const p = this.pending.get(id);
       if (!p) return;
+      if (progress !== undefined) {
+        if (p.onProgress) p.onProgress(progress);
+        return;
+      }
       this.pending.delete(id);
       if (error === undefined) {
         p.resolve(result);
@@ -49,12 +53,13 @@ export class EngineClient {
     this.onRestart(reason);
   }
 
-  // Sends one request; resolves to the worker's answer.
-  call(op, args) {
+  // Sends one request; resolves to the worker's answer. onProgress(fraction), if given, hears how
+  // far a long request has come.
+  call(op, args, onProgress) {
     const id = this.nextId++;
     if (this.broken) return Promise.reject(new Error(this.broken));
     return new Promise((resolve, reject) => {
-      this.pending.set(id, { resolve, reject });
+      this.pending.set(id, { resolve, reject, onProgress });
       this.worker.postMessage({ id, op, args });
     });
   }

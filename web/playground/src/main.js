@@ -189,7 +189,10 @@ async function startRun() {
       table.reset(0, '', '');
       enableStepping(false);
       showStepLines(editor, -1, -1);
-      $('stack-view').replaceChildren();
+      const none = document.createElement('p');
+      none.className = 'stack-below';
+      none.textContent = 'Program se ni zagnal, zato sklada ni.';
+      $('stack-view').replaceChildren(none);
       setStatus('Program se ni zagnal; razlog je med sporočili.', 'failed');
       return;
     }
@@ -216,7 +219,10 @@ async function startRun() {
 
 async function download(op, name) {
   try {
-    const blob = await client.call(op, {});
+    const blob = await client.call(op, {}, (fraction) =>
+      setStatus(`Pripravljam datoteko ${name}: ${Math.round(fraction * 100)} %`, ''),
+    );
+    if (run) setStatus(describe(run.state), run.state.stopped ? run.state.reason : '');
     const url = URL.createObjectURL(blob);
     const a = document.createElement('a');
     a.href = url;

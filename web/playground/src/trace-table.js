@@ -1,8 +1,8 @@
-// The trace as a table that renders only the rows in view. Lines come from the engine in chunks
-// and are kept in a bounded cache; the message of a run that failed or hit the step limit is
-// shown in its own row just below the last line.
+// The trace as a table that renders only the rows in view. Lines come from the engine in small
+// batches, the current step's line first, and are kept in a bounded cache; the message of a run
+// that failed or hit the step limit is shown in its own row just below the last line.
 const kRowHeight = 20;  // px; each row is one line of text
-const kChunk = 16;  // lines fetched at a time
+const kBatch = 8;  // lines fetched at a time
 const kOverscan = 4;  // rows rendered beyond the view on each side
 // A long line is set as segments that the browser lays out only when they scroll into view: a
 // line of a 20000-item stack is 120000 characters wide.
@@ -42,9 +42,9 @@ export class TraceTable {
     this.total = total;
     this.message = message;
     this.kind = kind;
-    this.cache = new Map();  // chunk index -> array of strings
+    this.cache = new Map();  // line index -> text
     this.cachedChars = 0;
-    this.loading = new Set();
+    this.inFlight = false;  // a request for lines is under way
     this.current = -1;
     for (const el of this.rows.values()) el.remove();
     this.rows.clear();
@@ -85,41 +85,49 @@ export class TraceTable {
     });
   }
 
-  line(index) {
-    const chunk = this.cache.get(Math.floor(index / kChunk));
-    return chunk ? chunk[index % kChunk] : undefined;
-  }
-
-  load(chunkIndex) {
-    if (this.cache.has(chunkIndex) || this.loading.has(chunkIndex)) return;
+  // Asks for the next lines wanted in first..last that are not cached: the current line alone
+  // first, then the others in batches. One request at a time, so that after a jump or a quick
+  // scroll the engine formats only lines still in view.
+  load(first, last) {
+    if (this.inFlight) return;
+    let from = -1;
+    if (this.current >= first && this.current <= last && !this.cache.has(this.current)) {
+      from = this.current;
+    } else {
+      for (let i = first; i <= last && from < 0; i++) if (!this.cache.has(i)) from = i;
+    }
+    if (from < 0) return;
+    let count = 1;
+    const more = (i) => i <= last && !this.cache.has(i);
+    if (from !== this.current) while (count < kBatch && more(from + count)) count++;
     const generation = this.generation;
-    const first = chunkIndex * kChunk;
-    const count = Math.min(kChunk, this.total - first);
-    this.loading.add(chunkIndex);
-    this.fetchLines(first, count).then(
-      (lines) => {
-        if (generation !== this.generation) return;
-        this.loading.delete(chunkIndex);
-        this.cache.set(chunkIndex, lines);
-        for (const l of lines) this.cachedChars += l.length;
-        this.evict();
-        this.render();
-      },
-      () => {
-        if (generation === this.generation) this.loading.delete(chunkIndex);
-      },
-    );
+    this.inFlight = true;
+    const done = () => {
+      if (generation !== this.generation) return;
+      this.inFlight = false;
+      this.schedule();
+    };
+    this.fetchLines(from, count).then((lines) => {
+      if (generation !== this.generation) return;
+      lines.forEach((text, k) => {
+        this.cache.set(from + k, text);
+        this.cachedChars += text.length;
+      });
+      this.evict();
+      done();
+    }, done);
   }
 
-  // Drops the chunks fetched longest ago (but not those in view) while the cache is too large.
+  // Drops the lines farthest from the view while the cache is too large.
   evict() {
-    const first = Math.floor(this.firstShown / kChunk);
-    const last = Math.floor(this.lastShown / kChunk);
-    for (const [k, lines] of this.cache) {
-      if (this.cachedChars <= kCacheChars) break;
-      if (k >= first && k <= last) continue;
-      this.cache.delete(k);
-      for (const l of lines) this.cachedChars -= l.length;
+    if (this.cachedChars <= kCacheChars) return;
+    const middle = (this.firstShown + this.lastShown) / 2;
+    const far = [...this.cache.keys()].sort((x, y) => Math.abs(y - middle) - Math.abs(x - middle));
+    for (const i of far) {
+      if (this.cachedChars <= kCacheChars / 2) break;
+      if (i >= this.firstShown && i <= this.lastShown) continue;
+      this.cachedChars -= this.cache.get(i).length;
+      this.cache.delete(i);
     }
   }
 
@@ -136,9 +144,9 @@ export class TraceTable {
         this.rows.delete(i);
       }
     }
+    this.load(first, last);
     for (let i = first; i <= last; i++) {
-      const text = this.line(i);
-      if (text === undefined) this.load(Math.floor(i / kChunk));
+      const text = this.cache.get(i);
       let el = this.rows.get(i);
       if (!el) {
         el = document.createElement('div');

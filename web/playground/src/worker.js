@@ -6,7 +6,8 @@ import { createSkladar, decode1250 } from 'skladar-engine';
 import { cp1250Codec, splitWords } from './text-codec.js';
 
 const kStackTop = 256;  // items of the stack's top part sent with each state
-const kBlobPart = 4096;  // trace lines per part of a downloaded trace
+const kBlobLines = 64;  // trace lines asked for at a time for a download
+const kBlobPart = 16 << 20;  // bytes of a downloaded trace's part
 
 const engineReady = createSkladar();
 const codec = cp1250Codec(decode1250);
@@ -37,10 +38,11 @@ function openSession(sk, { program, stack, stackMode }) {
   if (session) session.close();
   session = null;
   const programBytes = codec.encode(program);
-  const opened =
-    stackMode === 'file'
-      ? sk.openSession({ program: programBytes, stackFile: codec.encode(stack) })
-      : sk.openSession({ program: programBytes, words: splitWords(stack) });
+  const words = stackMode === 'file' ? null : splitWords(stack);
+  if (words && words.length === 1 && words[0].startsWith('@')) return fileWord(sk, programBytes, words[0]);
+  const opened = words
+    ? sk.openSession({ program: programBytes, words })
+    : sk.openSession({ program: programBytes, stackFile: codec.encode(stack) });
   if (!opened.loaded) {
     messageBytes = opened.messages;
     const result = { loaded: false, messages: codec.decode(opened.messages), errorLine: opened.errorLine };
@@ -61,23 +63,47 @@ function openSession(sk, { program, stack, stackMode }) {
   };
 }
 
-function traceBlob() {
+// The whole trace as a Blob of parts of about kBlobPart bytes each, so that a trace of a gigabyte
+// never stands in the worker's memory at once; progress(fraction) is told after each part.
+// One stack word that begins with "@" names a stack file for the tool; the page has none to give
+// it, so the run is the tool's own with the program alone: its load message, or the message that
+// the stack file cannot be opened.
+async function fileWord(sk, programBytes, word) {
+  const probe = sk.openSession({ program: programBytes, words: [] });
+  const errorLine = probe.errorLine;
+  probe.close();
+  const r = await sk.trace({ files: { 'program.txt': programBytes }, args: ['program.txt', word] });
+  messageBytes = r.stderr;
+  return { loaded: false, messages: codec.decode(r.stderr), errorLine };
+}
+
+function traceBlob(progress) {
   const parts = [];
   if (session) {
     const total = session.state().total;
-    for (let first = 0; first < total; first += kBlobPart) {
-      const lines = session.traceLines(first, Math.min(kBlobPart, total - first));
-      let size = 0;
-      for (const l of lines) size += l.length + 1;
+    let pending = [];
+    let size = 0;
+    const flush = () => {
       const part = new Uint8Array(size);
       let at = 0;
-      for (const l of lines) {
+      for (const l of pending) {
         part.set(l, at);
         part[at + l.length] = 0x0a;
         at += l.length + 1;
       }
-      parts.push(part);
+      parts.push(new Blob([part]));
+      pending = [];
+      size = 0;
+    };
+    for (let first = 0; first < total; first += kBlobLines) {
+      for (const l of session.traceLines(first, Math.min(kBlobLines, total - first))) {
+        pending.push(l);
+        size += l.length + 1;
+        if (size >= kBlobPart) flush();
+      }
+      progress(Math.min(1, (first + kBlobLines) / total));
     }
+    if (size > 0) flush();
   }
   return new Blob(parts, { type: 'text/plain;charset=windows-1250' });
 }
@@ -92,7 +118,7 @@ const handlers = {
     const r = await sk.grade({ files, input: 'vhod.txt', submission: 'program.txt' });
     return { correct: r.correct, score: r.score, report: codec.decode(r.report) };
   },
-  traceBlob: () => traceBlob(),
+  traceBlob: (sk, args, progress) => traceBlob(progress),
   messagesBlob: () => new Blob([messageBytes], { type: 'text/plain;charset=windows-1250' }),
   encode: (sk, { text }) => codec.encode(text),
   decode: (sk, { bytes }) => codec.decode(bytes),
@@ -102,7 +128,8 @@ self.onmessage = async (event) => {
   const { id, op, args } = event.data;
   try {
     const sk = await engineReady;
-    const result = await handlers[op](sk, args || {});
+    const progress = (fraction) => self.postMessage({ id, progress: fraction });
+    const result = await handlers[op](sk, args || {}, progress);
     self.postMessage({ id, result });
   } catch (e) {
     self.postMessage({ id, error: String((e && e.message) || e) });

@@ -106,3 +106,12 @@ export async function stackCells(page) {
     })),
   );
 }
+
+// Sets a breakpoint with a click in the breakpoint gutter beside a 1-based line.
+export async function clickGutter(page, lineNo) {
+  const numberBox = await page
+    .locator('.cm-lineNumbers .cm-gutterElement', { hasText: new RegExp(`^${lineNo}$`) })
+    .boundingBox();
+  const gutterBox = await page.locator('.cm-sk-breakpoints').boundingBox();
+  await page.mouse.click(gutterBox.x + gutterBox.width / 2, numberBox.y + numberBox.height / 2);
+}

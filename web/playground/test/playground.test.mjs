@@ -11,8 +11,8 @@ import { fileURLToPath } from 'node:url';
 import { launch } from './browser.mjs';
 import { decode1250, lines, skladar, skladarGrade } from './native.mjs';
 import {
-  byId, editorText, openPage, pageUrl, pasteProgram, position, row, rows, run, runsDone, setProgram,
-  setStack, stackCells, waitPosition,
+  byId, clickGutter, editorText, openPage, pageUrl, pasteProgram, position, row, rows, run,
+  runsDone, setProgram, setStack, stackCells, waitPosition,
 } from './page.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -135,11 +135,7 @@ describe('a run', () => {
     await run(page);
     const want = lines(skladar({ 'p.txt': program }, ['p.txt', '100', '7', '-3', '12', '20', '4']).stdout);
     const lineNo = text.split('\n').findIndex((l) => l.startsWith('round:')) + 1;
-    const numberBox = await page
-      .locator('.cm-lineNumbers .cm-gutterElement', { hasText: new RegExp(`^${lineNo}$`) })
-      .boundingBox();
-    const gutterBox = await page.locator('.cm-sk-breakpoints').boundingBox();
-    await page.mouse.click(gutterBox.x + gutterBox.width / 2, numberBox.y + numberBox.height / 2);
+    await clickGutter(page, lineNo);
     await page.waitForSelector('.cm-sk-breakpoint');
     assert.equal(await page.locator('.cm-sk-breakpoint').count(), 1);
     // The addresses of the instructions on that line ("round:  push(3) push(1) roll").
@@ -205,6 +201,25 @@ describe('sharing and downloads', () => {
     assert.ok(native.stderr.includes(0xe8), 'the message holds č as 0xE8');
     await page.close();
   });
+
+  it('downloads a trace of tens of megabytes, made of several parts, byte for byte', async () => {
+    const { page } = await openPage(context);
+    const program = 'loop: push(3000) push(1) roll push(1) jnz(loop)\n';
+    const stack = Array.from({ length: 3000 }, (_, i) => String(i * 104729 - 99999999)).join(' ');
+    await setProgram(page, program);
+    await setStack(page, stack, 'file');
+    await run(page);
+    const native = skladar({ 'p.txt': latin1(program), 's.txt': latin1(stack) }, ['p.txt', '@s.txt']);
+    assert.ok(native.stdout.length > 40 << 20, `${native.stdout.length} bytes`);
+    const [download] = await Promise.all([
+      page.waitForEvent('download'),
+      page.click(byId('download-trace')),
+    ]);
+    const got = readFileSync(await download.path());
+    assert.equal(got.length, native.stdout.length);
+    assert.ok(got.equals(native.stdout));
+    await page.close();
+  });
 });
 
 describe('the reversal exercise', () => {
@@ -263,8 +278,10 @@ describe('bad input', () => {
     { name: 'a NUL byte in a stack file', program: 'pop\n', stack: '1 2\x003', mode: 'file' },
     { name: 'a word that is not a number', program: 'pop\n', stack: '1 x7' },
     { name: 'a bad stack file', program: 'pop\n', stack: '1 marks', mode: 'file' },
-    { name: 'a label used but not defined', program: 'jnz(nikjer)\n', stack: '1' },
-    { name: 'an unknown instruction', program: 'push(1)\nnapiši\n', stack: '' },
+    { name: 'a lone word beginning with @ (a stack file)', program: 'pop\n', stack: '@sklad.txt' },
+    { name: 'a bad program and a lone @ word', program: 'pop(\n', stack: ' @sklad.txt', line: 1 },
+    { name: 'a label used but not defined', program: 'jnz(nikjer)\n', stack: '1', line: 1 },
+    { name: 'an unknown instruction', program: 'push(1)\nnapiši\n', stack: '', line: 2 },
   ];
   for (const c of cases) {
     it(`${c.name} gets the tool's message, and the page still works`, async () => {
@@ -280,6 +297,15 @@ describe('bad input', () => {
       assert.ok(native.stderr.length > 0);
       assert.equal(await page.textContent(byId('messages')), decode1250(native.stderr));
       assert.deepEqual(Object.values(await rows(page)), lines(native.stdout).slice(0, 50));
+      if (c.line) {
+        // The load error is marked on its line of the editor.
+        await page.waitForSelector('.cm-lintRange-error');
+        const marked = await page.$$eval('.cm-line', (ls) =>
+          ls.map((l, i) => (l.querySelector('.cm-lintRange-error') ? i + 1 : 0)).filter(Boolean),
+        );
+        assert.deepEqual(marked, [c.line]);
+        await page.screenshot({ path: join(shots, 'desktop-load-error.png') });
+      }
       await expectWorks(page);
       assert.deepEqual(seen.errors, []);
       await page.close();
@@ -366,6 +392,7 @@ describe('keyboard, labels and phone width', () => {
     ]) {
       const { page } = await openPage(context, '', viewport);
       await run(page);
+      await clickGutter(page, 8);
       for (let i = 0; i < 9; i++) await page.click(byId('next'));
       await waitPosition(page, 9);
       const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
