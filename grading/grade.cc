@@ -57,18 +57,9 @@ void GraderFault(TGradeOutcome& outcome, std::FILE* rept, std::string message) {
 // Reads and checks the test stack. On failure prints the reason to `rept`.
 bool ReadTestStack(const char* inputName, TStack& initialStack, std::FILE* rept) {
   const char* shown = inputName != nullptr ? inputName : "";
-  std::FILE* f = OpenInput(inputName);
-  if (f == nullptr) {
-    std::fprintf(rept, "Ne morem odpreti vhodne datoteke \"%s\".\n", shown);
-    return false;
-  }
-  bool read = initialStack.ReadFrom(f, rept);
-  // A file that fails half-way could not be read, like one that cannot be opened.
-  if (!read && std::ferror(f) != 0) {
-    std::fprintf(rept, "Ne morem odpreti vhodne datoteke \"%s\".\n", shown);
-  }
-  CloseFile(f);
-  return read && CheckReversalStack(initialStack, shown, rept);
+  return ReadInput(inputName, "vhodne datoteke", rept,
+                   [&](std::FILE* f) { return initialStack.ReadFrom(f, rept); }) &&
+         CheckReversalStack(initialStack, shown, rept);
 }
 
 // Whether `final` is `initial` with its top count n removed and the n items below it reversed.
