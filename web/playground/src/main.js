@@ -22,6 +22,9 @@ krog:   push(3) push(1) roll    % ... x(k-1) xk s k  ->  ... x(k-1) k xk s
 konec:
 `;
 
+// Browsers take addresses of up to about 2 MB.
+const kMaxLink = 1 << 20;
+
 const $ = (id) => document.getElementById(id);
 const client = new EngineClient($('worker-code').textContent, () => {
   // The worker's session is gone with it.
@@ -243,6 +246,10 @@ async function share() {
       client.call('encode', { text: $('stack').value }),
     ]);
     const fragment = shareFragment(p, s, stackMode() === 'file');
+    if (fragment.length > kMaxLink) {
+      setMessages('Program in sklad sta predolga za povezavo.', true);
+      return;
+    }
     history.replaceState(null, '', fragment);
     const link = location.href;
     const box = document.querySelector('.share-box');
