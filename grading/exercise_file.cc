@@ -22,6 +22,8 @@ namespace {
 // The largest count of generated tests and of generated items below or above the count.
 constexpr int64_t kMaxGenerated = 10000;
 constexpr int64_t kMaxGeneratedItems = 100000;
+// The most items that the generated tests of one [[generate]] may hold together.
+constexpr int64_t kMaxGeneratedTotal = 10000000;
 
 // Reads one exercise file; every check prints its message through Fail.
 class TExerciseReader {
@@ -294,6 +296,11 @@ bool TExerciseReader::Generator(const toml::table& tbl, TExercise& ex,
   if (ex.reference == nullptr && ex.judge == TJudge::kReference) {
     return Fail(tbl.source(),
                 "tvorjeni testi potrebujejo referen\xC4\x8Dni program (\"reference\")");
+  }
+  if (count * (int64_t{gen.belowMax} + gen.nMax + 1) > kMaxGeneratedTotal) {
+    return Fail(tbl.source(), "tvorjeni testi bi imeli lahko ve\xC4\x8D kot " +
+                                  std::to_string(kMaxGeneratedTotal) +
+                                  " elementov (count krat najve\xC4\x8Dji sklad)");
   }
   gen.count = static_cast<int32_t>(count);
   gen.seed = static_cast<uint64_t>(seed);

@@ -224,6 +224,11 @@ TEST(ExerciseFile, EveryFaultGetsOneMessageWithFileAndLine) {
        kHead + "reference = \"rev.txt\"\n[generate]\ncount = 1\nn = [0, 1]\nvalues = [0, 1]\n"
                "below = [-1, 0]\nseed = 1\n",
        "@/ex.toml:8: meji ključa \"below\" morata biti med 0 in 100000\n"},
+      {"generate too large",
+       kHead + "reference = \"rev.txt\"\n[generate]\ncount = 10000\nn = [0, 100000]\n"
+               "values = [0, 1]\nseed = 1\n",
+       "@/ex.toml:4: tvorjeni testi bi imeli lahko več kot 10000000 elementov (count krat "
+       "največji sklad)\n"},
       {"generate without seed",
        kHead + "reference = \"rev.txt\"\n[generate]\ncount = 1\nn = [0, 1]\nvalues = [0, 1]\n",
        "@/ex.toml:4: manjka ključ \"seed\"\n"},
