@@ -3,12 +3,10 @@
 // the result; the report holds exactly the one message that a judgement made here from the same
 // parts predicts; every file that Grade opened is closed again; a second call replaces the report.
 #include <dirent.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -18,57 +16,25 @@
 #include "machine/executor.h"
 #include "machine/item.h"
 #include "machine/stack.h"
+#include "testing/files.h"
+#include "testing/temp_dir.h"
+#include "testing/temp_file.h"
 #include "text/program.h"
 
 namespace skladar::fuzz {
 namespace {
 
+// The files of every run, in a folder of their own that goes away when the process ends.
 struct TPaths {
-  std::string dir;
-  std::string input;
-  std::string submission;
-  std::string report;
+  TempDir dir;
+  std::string input = dir / "test.stack";
+  std::string submission = dir / "submission.txt";
+  std::string report = dir / "report.txt";
 };
 
-void RemoveFiles();
-
 const TPaths& Paths() {
-  static const TPaths paths = [] {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/skladar-fuzz-grade-XXXXXX";
-    FUZZ_CHECK(mkdtemp(pattern.data()) != nullptr, "mkdtemp %s", pattern.c_str());
-    std::atexit(RemoveFiles);
-    return TPaths{pattern, pattern + "/test.stack", pattern + "/submission.txt",
-                  pattern + "/report.txt"};
-  }();
+  static const TPaths paths;
   return paths;
-}
-
-void RemoveFiles() {
-  const TPaths& paths = Paths();
-  std::remove(paths.input.c_str());
-  std::remove(paths.submission.c_str());
-  std::remove(paths.report.c_str());
-  rmdir(paths.dir.c_str());
-}
-
-void WriteFile(const std::string& name, std::string_view bytes) {
-  std::FILE* f = std::fopen(name.c_str(), "wb");
-  FUZZ_CHECK(f != nullptr, "cannot create %s", name.c_str());
-  FUZZ_CHECK(std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fclose(f) == 0,
-             "cannot write %s", name.c_str());
-}
-
-std::string ReadFile(const std::string& name) {
-  std::FILE* f = std::fopen(name.c_str(), "rb");
-  FUZZ_CHECK(f != nullptr, "cannot open %s", name.c_str());
-  std::string text;
-  char block[4096];
-  size_t n;
-  while ((n = std::fread(block, 1, sizeof block, f)) > 0) text.append(block, n);
-  std::fclose(f);
-  return text;
 }
 
 // The number of file descriptors the process holds (counting the one that reads the list).
@@ -98,11 +64,11 @@ struct TVerdict {
 // The grading of `submission` on `test`, judged here from the loader, the stack reader and the
 // executor, with the test input named `inputName` in the messages.
 TVerdict Judge(std::string_view test, std::string_view submission, const char* inputName) {
-  TTempStream messages;
+  TempFile messages;
   TStack initial;
   {
-    TTempStream in(test);
-    if (!initial.ReadFrom(in.get(), messages.get())) return {0, messages.Text()};
+    TempFile in(test);
+    if (!initial.ReadFrom(in.get(), messages.get())) return {0, messages.Contents()};
   }
   const int32_t c = initial.Count();
   if (c < 1) {
@@ -125,17 +91,17 @@ TVerdict Judge(std::string_view test, std::string_view submission, const char* i
 
   TProgram prog;
   {
-    TTempStream in(submission);
-    if (!prog.Load(in.get(), messages.get())) return {0, messages.Text()};
+    TempFile in(submission);
+    if (!prog.Load(in.get(), messages.get())) return {0, messages.Contents()};
   }
   TRun run;
   run.Start(&prog, initial, messages.get());
   while (run.Step()) {
   }
-  if (run.Stop() != TStop::kEnded) return {0, messages.Text()};
+  if (run.Stop() != TStop::kEnded) return {0, messages.Contents()};
   const TExecutor& ex = run.Executor();
-  FUZZ_CHECK(messages.Text().empty(), "a run that ended printed \"%s\"",
-             Shown(messages.Text()).c_str());
+  FUZZ_CHECK(messages.Contents().empty(), "a run that ended printed \"%s\"",
+             Shown(messages.Contents()).c_str());
 
   // The expected final stack: the deeper items as they were, then the n items reversed.
   TStack expected(c - 1);

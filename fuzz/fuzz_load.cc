@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_util.h"
+#include "testing/temp_file.h"
 #include "text/ascii.h"
 #include "text/instruction.h"
 #include "text/program.h"
@@ -61,10 +62,10 @@ struct TLoaded {
 };
 
 TLoaded LoadText(TProgram& prog, std::string_view text) {
-  TTempStream in(text);
-  TTempStream err;
+  TempFile in(text);
+  TempFile err;
   bool ok = prog.Load(in.get(), err.get());
-  return {ok, err.Text()};
+  return {ok, err.Contents()};
 }
 
 // The invariants of a loaded program, checked against the text it came from.

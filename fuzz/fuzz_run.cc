@@ -21,6 +21,7 @@
 #include "machine/item.h"
 #include "machine/limits.h"
 #include "machine/stack.h"
+#include "testing/temp_file.h"
 #include "text/instruction.h"
 #include "text/program.h"
 
@@ -88,10 +89,10 @@ bool CountChange(TOpcode op, const TStackItem& top, int64_t& change) {
 
 // Compares what the writer wrote since the last comparison: `pending` lines, the last of which
 // must be the one that TraceLine formats from scratch.
-void CompareTrace(TTraceWriter& writer, TTempStream& out, int32_t pending, const TProgram& prog,
+void CompareTrace(TTraceWriter& writer, TempFile& out, int32_t pending, const TProgram& prog,
                   int32_t steps, int32_t pc, const TStack& stack) {
   writer.Flush();
-  std::string written = out.Text();
+  std::string written = out.Contents();
   out.Clear();
   std::string expected = TraceLine(prog, steps, pc, stack);
   FUZZ_CHECK(std::count(written.begin(), written.end(), '\n') == pending,
@@ -112,8 +113,8 @@ struct TRunResult {
 
 // The first run: the run loop with the trace.
 TRunResult TraceRun(const TProgram& prog, const TStack& initial, TRun& run) {
-  TTempStream err;
-  TTempStream out;
+  TempFile err;
+  TempFile out;
   run.Start(&prog, initial, err.get());
   const TExecutor& ex = run.Executor();
 
@@ -144,13 +145,13 @@ TRunResult TraceRun(const TProgram& prog, const TStack& initial, TRun& run) {
   if (pending > 0) CompareTrace(writer, out, pending, prog, lastSteps, lastPc, ex.stack);
   FUZZ_CHECK(lines == ex.steps + (end == TStop::kFailed ? 1 : 0), "%d lines for %d steps, %s",
              lines, ex.steps, EndName(end));
-  return {end, err.Text()};
+  return {end, err.Contents()};
 }
 
 // The second run: Step in a loop of its own, like that of TRun, checking every step against a copy
 // of the state before it. `failAt` is the step count at which the first run failed, or -1.
 TRunResult CheckedRun(const TProgram& prog, const TStack& initial, TExecutor& ex, int32_t failAt) {
-  TTempStream err;
+  TempFile err;
   ex.Start(&prog, initial, err.get());
   const int32_t size = static_cast<int32_t>(prog.code.size());
   const int32_t maxSize = ex.stack.MaxSize();
@@ -158,8 +159,8 @@ TRunResult CheckedRun(const TProgram& prog, const TStack& initial, TExecutor& ex
              maxSize);
   std::vector<TStackItem> before;
   while (true) {
-    if (ex.AtEnd()) return {TStop::kEnded, err.Text()};
-    if (ex.steps >= kMaxSteps) return {TStop::kStepLimit, err.Text()};
+    if (ex.AtEnd()) return {TStop::kEnded, err.Contents()};
+    if (ex.steps >= kMaxSteps) return {TStop::kStepLimit, err.Contents()};
 
     const TInstruction& inst = prog.code[static_cast<size_t>(ex.pc)];
     const int32_t pc = ex.pc;
@@ -186,7 +187,7 @@ TRunResult CheckedRun(const TProgram& prog, const TStack& initial, TExecutor& ex
         FUZZ_CHECK(ex.stack[i] == before[static_cast<size_t>(i - from)],
                    "failed %s at %d changed item %d of %d", inst.ToString().c_str(), pc, i, n);
       }
-      std::string messages = err.Text();
+      std::string messages = err.Contents();
       std::string prefix = "Vrstica " + std::to_string(inst.line) + ": ";
       FUZZ_CHECK(IsOneMessage(messages) && messages.compare(0, prefix.size(), prefix) == 0,
                  "failed %s on line %d printed \"%s\"", inst.ToString().c_str(), inst.line,
@@ -231,15 +232,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   TProgram prog;
   {
-    TTempStream in(input.program);
-    TTempStream err;
+    TempFile in(input.program);
+    TempFile err;
     if (!prog.Load(in.get(), err.get())) return 0;
   }
   // A stack description that does not read gives an empty stack, so that the program still runs.
   TStack initial;
   {
-    TTempStream in(input.stack);
-    TTempStream err;
+    TempFile in(input.stack);
+    TempFile err;
     if (!initial.ReadFrom(in.get(), err.get())) initial.Reset(StackCapacity(0));
   }
 

@@ -10,6 +10,7 @@
 #include "machine/item.h"
 #include "machine/limits.h"
 #include "machine/stack.h"
+#include "testing/temp_file.h"
 #include "text/ascii.h"
 
 namespace skladar::fuzz {
@@ -64,10 +65,10 @@ struct TRead {
 };
 
 TRead ReadInto(TStack& stack, std::string_view text) {
-  TTempStream in(text);
-  TTempStream err;
+  TempFile in(text);
+  TempFile err;
   bool ok = stack.ReadFrom(in.get(), err.get());
-  return {ok, err.Text()};
+  return {ok, err.Contents()};
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
-// Helpers that the fuzz targets share: property checks, temporary streams, input splitting.
+// Helpers that the fuzz targets share: property checks, input splitting, the text of a stack.
 #ifndef SKLADAR_FUZZ_FUZZ_UTIL_H_
 #define SKLADAR_FUZZ_FUZZ_UTIL_H_
-
-#include <unistd.h>
 
 #include <cstdarg>
 #include <cstddef>
@@ -32,50 +30,6 @@ namespace skladar::fuzz {
 #define FUZZ_CHECK(cond, ...)    \
   ((cond) ? static_cast<void>(0) \
           : ::skladar::fuzz::PropertyFailed(__FILE__, __LINE__, #cond, __VA_ARGS__))
-
-// A temporary file, already unlinked, open for reading and writing; closed by the destructor.
-class TTempStream {
- public:
-  TTempStream() : f(std::tmpfile()) {
-    if (f == nullptr) {
-      std::perror("tmpfile");
-      std::abort();
-    }
-  }
-  // A stream holding `bytes`, positioned at its start.
-  explicit TTempStream(std::string_view bytes) : TTempStream() {
-    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::rewind(f);
-  }
-  ~TTempStream() { std::fclose(f); }
-  TTempStream(const TTempStream&) = delete;
-  TTempStream& operator=(const TTempStream&) = delete;
-
-  std::FILE* get() const { return f; }
-
-  // Everything written to the stream so far; the stream stays positioned at its end.
-  std::string Text() const {
-    std::fflush(f);
-    std::string text;
-    long size = std::ftell(f);
-    if (size > 0) {
-      text.resize(static_cast<size_t>(size));
-      ssize_t got = pread(fileno(f), text.data(), text.size(), 0);
-      FUZZ_CHECK(got == size, "pread gave %zd of %ld bytes", got, size);
-    }
-    return text;
-  }
-
-  // Empties the stream and starts writing at its beginning again.
-  void Clear() {
-    std::fflush(f);
-    FUZZ_CHECK(ftruncate(fileno(f), 0) == 0, "ftruncate failed");
-    std::rewind(f);
-  }
-
- private:
-  std::FILE* f;
-};
 
 // The input of the targets that need a program and a stack: the program's bytes up to the first
 // 0xFF byte and the stack description after it; without a 0xFF byte, all of it is the program and

@@ -1,12 +1,7 @@
 #include "grading/class_grade.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,40 +12,14 @@
 #include "grading/formats/json.h"
 #include "grading/grade.h"
 #include "grading/random.h"
+#include "testing/files.h"
+#include "testing/temp_dir.h"
 #include "testing/temp_file.h"
 
 namespace skladar {
 namespace {
 
-namespace fs = std::filesystem;
-
 const std::string kExamples = std::string(SKLADAR_SOURCE_DIR) + "/examples/";
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// A scratch folder, removed with its files at the end of the scope.
-class Scratch {
- public:
-  Scratch() {
-    std::string pattern = (fs::temp_directory_path() / "skladar-class-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path = pattern;
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  // Writes `bytes` to the file `name` of the folder and returns its path.
-  std::string Put(const std::string& name, const std::string& bytes) const {
-    std::string p = path + "/" + name;
-    std::ofstream(p, std::ios::binary) << bytes;
-    return p;
-  }
-  std::string path;
-};
 
 TExercise ExerciseFile(const std::string& name) {
   TExercise ex;
@@ -159,12 +128,12 @@ std::string RandomProgram(TSplitMix64& rng) {
       "exch",        "dup",         "pop",     "copy",    "index",   "roll",  "add",
       "sub",         "mul",         "lt",      "gt",      "eq",      "ne",    "mark",
       "counttomark", "cleartomark", "push(0)", "push(1)", "push(2)", "jnz(a)"};
-  std::string reverse = Slurp(kExamples + "reverse.txt");
+  std::string reverse = ReadFile(kExamples + "reverse.txt");
   switch (rng.Between(0, 9)) {
     case 0:
       return reverse;
     case 1:
-      return Slurp(kExamples + "reverse_mark.txt");
+      return ReadFile(kExamples + "reverse_mark.txt");
     case 2:
       return "mark cleartomark\n" + reverse;
     case 3:
@@ -181,17 +150,17 @@ std::string RandomProgram(TSplitMix64& rng) {
 }
 
 TEST(ReversalProperty, AgreesWithGradeOnEveryStackAndSubmission) {
-  Scratch dir;
+  TempDir dir;
   TSplitMix64 rng(2026);
   TExercise file = ExerciseFile("reverse.toml");
   int judged = 0;
   for (int round = 0; round < 400; ++round) {
-    std::string stackPath = dir.Put("test.stack", RandomStack(rng));
-    std::string program = dir.Put("program.txt", RandomProgram(rng));
-    std::string reportPath = dir.path + "/report.txt";
+    std::string stackPath = dir.Write("test.stack", RandomStack(rng));
+    std::string program = dir.Write("program.txt", RandomProgram(rng));
+    std::string reportPath = dir / "report.txt";
     int32_t gradeScore = -1;
     bool correct = Grade(stackPath.c_str(), program.c_str(), reportPath.c_str(), 0, &gradeScore);
-    std::string report = Slurp(reportPath);
+    std::string report = ReadFile(reportPath);
 
     TExercise ex = ReversalExercise();
     ex.tests.clear();
@@ -241,9 +210,9 @@ enum class Kind { kCorrect, kAlmost, kFailing, kEndless, kNotLoading };
 std::string ProgramOf(Kind kind) {
   switch (kind) {
     case Kind::kCorrect:
-      return Slurp(kExamples + "reverse.txt");
+      return ReadFile(kExamples + "reverse.txt");
     case Kind::kAlmost:
-      return Slurp(kExamples + "reverse_mark.txt");
+      return ReadFile(kExamples + "reverse_mark.txt");
     case Kind::kFailing:
       return "pop pop pop pop pop pop pop pop pop pop pop pop pop pop pop pop pop pop pop pop "
              "pop pop pop pop pop pop pop pop pop pop pop pop pop pop pop pop pop\n";
@@ -256,7 +225,7 @@ std::string ProgramOf(Kind kind) {
 }
 
 TEST(ClassRun, EveryKindOfSubmissionInAnyNumberOfThreads) {
-  Scratch dir;
+  TempDir dir;
   TExercise ex = ReversalExercise();
   TempFile err;
   ASSERT_TRUE(CompleteExpected(ex, err.get()));
@@ -266,7 +235,7 @@ TEST(ClassRun, EveryKindOfSubmissionInAnyNumberOfThreads) {
   for (int i = 0; i < 60; ++i) {
     Kind kind = static_cast<Kind>(rng.Between(0, 4));
     kinds.push_back(kind);
-    paths.push_back(dir.Put("s" + std::to_string(i) + ".txt", ProgramOf(kind)));
+    paths.push_back(dir.Write("s" + std::to_string(i) + ".txt", ProgramOf(kind)));
   }
   std::vector<TSubmissionResult> one = GradeClass(ex, paths, 1);
   ASSERT_EQ(one.size(), paths.size());
@@ -321,10 +290,10 @@ TEST(ClassRun, AMissingSubmissionIsTheGradersFault) {
 // Grade and the class grader at once from many threads, each with its own files: ThreadSanitizer
 // runs this to show that they share no state.
 TEST(ThreadSafety, GradeAndClassGradingRunTogether) {
-  Scratch dir;
-  std::string stack = dir.Put("t.stack", "7 1 2 3 3\n");
-  std::string correct = dir.Put("c.txt", Slurp(kExamples + "reverse.txt"));
-  std::string marked = dir.Put("m.txt", Slurp(kExamples + "reverse_mark.txt"));
+  TempDir dir;
+  std::string stack = dir.Write("t.stack", "7 1 2 3 3\n");
+  std::string correct = dir.Write("c.txt", ReadFile(kExamples + "reverse.txt"));
+  std::string marked = dir.Write("m.txt", ReadFile(kExamples + "reverse_mark.txt"));
   TExercise ex = ReversalExercise();
   TempFile err;
   ASSERT_TRUE(CompleteExpected(ex, err.get()));
@@ -332,7 +301,7 @@ TEST(ThreadSafety, GradeAndClassGradingRunTogether) {
   std::vector<int> failures(8, 0);
   for (int k = 0; k < 8; ++k) {
     threads.emplace_back([&, k] {
-      std::string report = dir.path + "/r" + std::to_string(k) + ".txt";
+      std::string report = dir / ("r" + std::to_string(k) + ".txt");
       for (int i = 0; i < 20; ++i) {
         int32_t score = 0;
         bool mark = (i + k) % 2 == 0;

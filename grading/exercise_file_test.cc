@@ -1,50 +1,28 @@
 #include "grading/exercise_file.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 
 #include "grading/code_page.h"
+#include "testing/temp_dir.h"
 #include "testing/temp_file.h"
 
 namespace skladar {
 namespace {
 
-namespace fs = std::filesystem;
-
-// A fresh folder with the given files, removed with them at the end of the scope.
-class FolderWith {
- public:
-  explicit FolderWith(const std::map<std::string, std::string>& files) {
-    std::string pattern = (fs::temp_directory_path() / "skladar-exercise-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path = pattern;
-    for (const auto& [name, bytes] : files) {
-      fs::path p = fs::path(path) / name;
-      fs::create_directories(p.parent_path());
-      std::ofstream(p, std::ios::binary) << bytes;
-    }
-  }
-  ~FolderWith() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  std::string path;
-};
-
 // Reads the exercise file ex.toml of a folder holding `files`; the message comes back in UTF-8 with
 // the folder shown as "@".
 bool Read(const std::map<std::string, std::string>& files, TExercise& ex, std::string& message) {
-  FolderWith dir(files);
+  TempDir dir;
+  for (const auto& [name, bytes] : files) dir.Write(name, bytes);
+  const std::string folder = dir.Path().string();
   TempFile err;
-  bool ok = ReadExerciseFile(dir.path + "/ex.toml", ex, err.get());
+  bool ok = ReadExerciseFile(folder + "/ex.toml", ex, err.get());
   message = Cp1250ToUtf8(err.Contents());
-  for (size_t at; (at = message.find(dir.path)) != std::string::npos;) {
-    message.replace(at, dir.path.size(), "@");
+  for (size_t at; (at = message.find(folder)) != std::string::npos;) {
+    message.replace(at, folder.size(), "@");
   }
   return ok;
 }

@@ -2,13 +2,13 @@
 #include "grading/grade_files.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "grading/verdict.h"
+#include "testing/temp_dir.h"
 #include "testing/temp_file.h"
 
 namespace skladar {
@@ -17,25 +17,9 @@ namespace {
 // The test stack and the submission, as files of their own.
 struct Inputs {
   explicit Inputs(const std::string& stack, const std::string& program)
-      : stackName(Write("stack", stack)), programName(Write("program", program)) {}
-  ~Inputs() {
-    std::remove(stackName.c_str());
-    std::remove(programName.c_str());
-  }
-  Inputs(const Inputs&) = delete;
-  Inputs& operator=(const Inputs&) = delete;
+      : stackName(dir.Write("stack", stack)), programName(dir.Write("program", program)) {}
 
-  static std::string Write(const char* what, const std::string& bytes) {
-    std::string name = testing::TempDir() + "grade_files_" + what + "_" +
-                       std::to_string(static_cast<long>(getpid()));
-    std::FILE* f = std::fopen(name.c_str(), "wb");
-    if (f != nullptr) {
-      std::fwrite(bytes.data(), 1, bytes.size(), f);
-      std::fclose(f);
-    }
-    return name;
-  }
-
+  TempDir dir;
   std::string stackName;
   std::string programName;
 };

@@ -5,21 +5,24 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <limits.h>
-#include <stdlib.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "testing/files.h"
+#include "testing/temp_dir.h"
+
 namespace {
+
+using skladar::ReadFile;
+using skladar::WriteFile;
 
 // The verdicts.
 const std::string kCorrect = "Tvoja re\x9A"
@@ -47,12 +50,6 @@ Entry File(std::string bytes) { return {Entry::kFile, std::move(bytes)}; }
 Entry Missing() { return {Entry::kMissing, ""}; }
 Entry Directory() { return {Entry::kDirectory, ""}; }
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  ASSERT_TRUE(out.good()) << path;
-}
-
 void Place(const std::string& path, const Entry& entry) {
   switch (entry.kind) {
     case Entry::kFile:
@@ -64,11 +61,6 @@ void Place(const std::string& path, const Entry& entry) {
       ASSERT_EQ(0, mkdir(path.c_str(), 0700)) << path;
       break;
   }
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // The number of file descriptors the process has open.
@@ -83,52 +75,26 @@ int OpenFdCount() {
   return n;
 }
 
-void RemoveTree(const std::string& path) {
-  DIR* d = opendir(path.c_str());
-  if (d != nullptr) {
-    while (dirent* e = readdir(d)) {
-      std::string name = e->d_name;
-      if (name == "." || name == "..") continue;
-      std::string child = path + "/" + name;
-      struct stat st;
-      if (lstat(child.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        RemoveTree(child);
-      } else {
-        unlink(child.c_str());
-      }
-    }
-    closedir(d);
-  }
-  rmdir(path.c_str());
-}
-
-// A fresh directory that the test works in; the previous working directory comes back and the
-// directory goes away with everything in it when the test ends.
-class TempDir {
+// A fresh temporary folder that the test works in; the previous working directory comes back
+// and the folder goes away with everything in it when the test ends.
+class WorkDir {
  public:
-  TempDir() {
+  WorkDir() {
     char old[PATH_MAX];
     if (getcwd(old, sizeof old) != nullptr) oldCwd_ = old;
-    const char* tmp = getenv("TMPDIR");
-    std::string pattern =
-        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/skladar-grade-XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (mkdtemp(buf.data()) != nullptr) path_ = buf.data();
-    if (path_.empty() || chdir(path_.c_str()) != 0) ADD_FAILURE() << "no temp dir: " << errno;
+    if (chdir(dir_.Path().c_str()) != 0) ADD_FAILURE() << "cannot work in the temp dir: " << errno;
   }
-  ~TempDir() {
+  ~WorkDir() {
     if (!oldCwd_.empty() && chdir(oldCwd_.c_str()) != 0) ADD_FAILURE() << "cannot chdir back";
-    if (!path_.empty()) RemoveTree(path_);
   }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
+  WorkDir(const WorkDir&) = delete;
+  WorkDir& operator=(const WorkDir&) = delete;
 
-  const std::string& Path() const { return path_; }
+  std::string Path() const { return dir_.Path().string(); }
 
  private:
+  skladar::TempDir dir_;
   std::string oldCwd_;
-  std::string path_;
 };
 
 // Records every access (open, read, write, create, ...) to the entries of one directory.
@@ -333,7 +299,7 @@ class GradeTable : public ::testing::TestWithParam<GradeCase> {};
 
 TEST_P(GradeTable, ResultScoreAndReport) {
   const GradeCase& c = GetParam();
-  TempDir dir;
+  WorkDir dir;
   Place(kInput, c.input);
   Place(kProgram, c.program);
   WriteFile(kReport, kStaleReport);
@@ -366,7 +332,7 @@ TEST(GradeNames, NullInputOrProgramName) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.report);
-    TempDir dir;
+    WorkDir dir;
     WriteFile(kInput, "5 0");
     WriteFile(kProgram, "pop");
     int fdsBefore = OpenFdCount();
@@ -393,7 +359,7 @@ TEST(GradeNames, NullScore) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.program);
-    TempDir dir;
+    WorkDir dir;
     WriteFile(kInput, "5 0");
     WriteFile(kProgram, row.program);
     int fdsBefore = OpenFdCount();
@@ -408,7 +374,7 @@ TEST(GradeReport, CannotBeCreated) {
   const char* const reports[] = {nullptr, "nodir/porocilo.txt", "subdir", ""};
   for (const char* report : reports) {
     SCOPED_TRACE(report != nullptr ? report : "(null)");
-    TempDir dir;
+    WorkDir dir;
     WriteFile(kInput, "5 0");
     WriteFile(kProgram, "pop");
     ASSERT_EQ(0, mkdir("subdir", 0700));
@@ -429,7 +395,7 @@ TEST(GradeReport, CannotBeWritten) {
   const char* const programs[] = {"pop", "mark pop pop", "pop pop"};
   for (const char* program : programs) {
     SCOPED_TRACE(program);
-    TempDir dir;
+    WorkDir dir;
     WriteFile(kInput, "5 0");
     WriteFile(kProgram, program);
     int fdsBefore = OpenFdCount();
@@ -453,7 +419,7 @@ TEST(GradeReport, SameFileAsAnInput) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.report);
-    TempDir dir;
+    WorkDir dir;
     WriteFile(kInput, "5 0");
     WriteFile(kProgram, "pop");
     ASSERT_EQ(0, mkdir("sub", 0700));

@@ -2,18 +2,28 @@
 #ifndef SKLADAR_TESTING_TEMP_FILE_H_
 #define SKLADAR_TESTING_TEMP_FILE_H_
 
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cstddef>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace skladar {
 
-// A temporary file holding `bytes`, positioned at its start and closed at the end of the scope.
+// An unnamed temporary file open for reading and writing, holding `bytes` and positioned at its
+// start; closed (and so gone) at the end of the scope. Failures throw.
 class TempFile {
  public:
-  explicit TempFile(const std::string& bytes = "") : f(std::tmpfile()) {
+  explicit TempFile(std::string_view bytes = "") : f(std::tmpfile()) {
     if (f == nullptr) throw std::runtime_error("tmpfile failed");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
+      std::fclose(f);
+      throw std::runtime_error("cannot write a temporary file");
+    }
     std::rewind(f);
   }
   ~TempFile() { std::fclose(f); }
@@ -22,14 +32,26 @@ class TempFile {
 
   std::FILE* get() const { return f; }
 
-  // Everything written to the file so far.
+  // Everything the file holds, including what is still buffered; the position stays where it is.
   std::string Contents() const {
     std::fflush(f);
-    std::rewind(f);
-    std::string text;
-    int c;
-    while ((c = std::getc(f)) != EOF) text += static_cast<char>(c);
+    struct stat st;
+    if (fstat(fileno(f), &st) != 0) throw std::runtime_error("fstat failed");
+    std::string text(static_cast<size_t>(st.st_size), '\0');
+    size_t done = 0;
+    while (done < text.size()) {
+      ssize_t n = pread(fileno(f), &text[done], text.size() - done, static_cast<off_t>(done));
+      if (n <= 0) throw std::runtime_error("pread failed");
+      done += static_cast<size_t>(n);
+    }
     return text;
+  }
+
+  // Empties the file and starts writing at its beginning again.
+  void Clear() {
+    std::fflush(f);
+    if (ftruncate(fileno(f), 0) != 0) throw std::runtime_error("ftruncate failed");
+    std::rewind(f);
   }
 
  private:

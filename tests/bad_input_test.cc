@@ -7,25 +7,18 @@
 // Hex escapes are split from the following text so they never swallow a letter.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/types.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <atomic>
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "grading/grade.h"
+#include "testing/child_process.h"
+#include "testing/files.h"
 #include "tests/e2e_harness.h"
 #include "tests/expected_text.h"
 
@@ -275,49 +268,21 @@ struct GradeResult {
 };
 
 GradeResult RunGrade(const GradeCase& c) {
-  namespace fs = std::filesystem;
-  e2e::detail::ScratchDir dir;
-  const fs::path work = dir.Work();
-  for (const File& f : c.files) {
-    const fs::path p = work / f.path;
-    if (f.kind == FileKind::Fifo) {
-      if (mkfifo(p.c_str(), 0600) != 0) ADD_FAILURE() << "mkfifo " << p;
-    } else {
-      std::ofstream o(p, std::ios::binary);
-      o << f.content;
-      if (!o) ADD_FAILURE() << "writing " << p;
-    }
-  }
-
-  signal(SIGPIPE, SIG_IGN);
-  // No other thread runs while forking, so the child may use the C library freely.
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(work.c_str()) != 0) _exit(125);
+  e2e::Scratch scratch(c.files);
+  skladar::TChild child = scratch.Child();
+  child.call = [&c] {
     int32_t score = -1;
     bool correct = Grade(c.input.c_str(), c.program.c_str(), "porocilo.txt", 0, &score);
-    _exit(correct ? 100 + score : score);
-  }
+    return correct ? 100 + score : score;
+  };
+  child.ignoreSigpipe = true;
+  skladar::TChildResult run = skladar::RunChild(child);
+
   GradeResult r;
-  if (pid < 0) {
-    ADD_FAILURE() << "fork";
-    return r;
-  }
-
-  std::atomic<bool> childDone{false};
-  std::vector<std::thread> feeders;
-  for (const File& f : c.files) {
-    if (f.kind != FileKind::Fifo) continue;
-    feeders.emplace_back(
-        [p = work / f.path, &f, &childDone] { e2e::detail::FeedFifo(p, f.content, childDone); });
-  }
-  const int wstatus = e2e::detail::WaitOrKill(pid, 30000, r.timedOut);
-  childDone = true;
-  for (std::thread& t : feeders) t.join();
-
-  if (WIFSIGNALED(wstatus)) r.signal = WTERMSIG(wstatus);
-  if (WIFEXITED(wstatus)) r.exitCode = WEXITSTATUS(wstatus);
-  r.report = e2e::detail::ReadWhole(work / "porocilo.txt");
+  r.timedOut = run.timedOut;
+  r.signal = run.signal;
+  r.exitCode = run.exitCode;
+  r.report = skladar::ReadFile((scratch.Work() / "porocilo.txt").string());
   return r;
 }
 

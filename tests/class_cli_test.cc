@@ -1,18 +1,16 @@
 // Runs the built skladar-grade in its class form over the fixture class in tests/class and compares
 // standard output, standard error, exit status and reports byte for byte with the golden files in
 // tests/class/golden. SKLADAR_UPDATE_GOLDEN=1 in the environment rewrites them instead.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "testing/child_process.h"
+#include "testing/files.h"
+#include "testing/temp_dir.h"
 #include "tests/mini_json.h"
 
 namespace {
@@ -22,11 +20,6 @@ namespace fs = std::filesystem;
 const std::string kClass = std::string(SKLADAR_SOURCE_DIR) + "/tests/class";
 const std::string kGolden = kClass + "/golden/";
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 struct Outcome {
   std::string out, err;
   int status = -1;
@@ -35,40 +28,16 @@ struct Outcome {
 // Runs skladar-grade with `args` in the fixture folder, its standard output into `stdoutTo` when
 // given.
 Outcome RunGrader(const std::vector<std::string>& args, const char* stdoutTo = nullptr) {
-  Outcome o;
-  std::string tmp = (fs::temp_directory_path() / "skladar-class-cli-XXXXXX").string();
-  if (mkdtemp(tmp.data()) == nullptr) {
-    ADD_FAILURE() << "mkdtemp failed";
-    return o;
+  skladar::TChild child;
+  child.argv = {SKLADAR_GRADE_BIN};
+  child.argv.insert(child.argv.end(), args.begin(), args.end());
+  child.dir = kClass;
+  if (stdoutTo != nullptr) {
+    child.out = skladar::TSink::kFile;
+    child.outFile = stdoutTo;
   }
-  std::string outPath = tmp + "/out", errPath = tmp + "/err";
-  pid_t pid = fork();
-  if (pid == 0) {
-    int in = open("/dev/null", O_RDONLY);
-    int out = stdoutTo != nullptr ? open(stdoutTo, O_WRONLY)
-                                  : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
-        chdir(kClass.c_str()) != 0) {
-      _exit(127);
-    }
-    std::vector<std::string> argv = {SKLADAR_GRADE_BIN};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> cargs;
-    for (std::string& a : argv) cargs.push_back(a.data());
-    cargs.push_back(nullptr);
-    execv(cargs[0], cargs.data());
-    _exit(127);
-  }
-  int wstatus = 0;
-  if (pid > 0 && waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus)) {
-    o.status = WEXITSTATUS(wstatus);
-  }
-  o.out = Slurp(outPath);
-  o.err = Slurp(errPath);
-  std::error_code ec;
-  fs::remove_all(tmp, ec);
-  return o;
+  skladar::TChildResult r = skladar::RunChild(child);
+  return {r.out, r.err, r.exitCode};
 }
 
 // Compares `actual` with the golden file `name`, or rewrites it when asked to.
@@ -77,10 +46,10 @@ void ExpectGolden(const std::string& name, const std::string& actual) {
   const char* update = getenv("SKLADAR_UPDATE_GOLDEN");
   if (update != nullptr && std::string(update) == "1") {
     fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << actual;
+    skladar::WriteFile(path, actual);
     return;
   }
-  EXPECT_EQ(actual, Slurp(path)) << "golden file " << name;
+  EXPECT_EQ(actual, skladar::ReadFile(path)) << "golden file " << name;
 }
 
 const std::vector<std::string> kClassOf6 = {"correct.txt", "almost.txt",  "wrong.txt",
@@ -158,9 +127,8 @@ TEST(ClassCommand, JsonOutputsParseAndGradescopeHasItsFields) {
 
 TEST(ClassCommand, ReportsInWindows1250OrUtf8) {
   for (bool utf8 : {false, true}) {
-    std::string dir = (fs::temp_directory_path() / "skladar-reports-XXXXXX").string();
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
-    std::string reports = dir + "/reports";  // made by the grader
+    skladar::TempDir dir;
+    std::string reports = dir / "reports";  // made by the grader
     std::vector<std::string> args = {"--exercise", "exercise.toml", "--reports", reports};
     if (utf8) args.push_back("--utf8");
     Outcome o = RunGrader(With(args, kClassOf6));
@@ -169,24 +137,20 @@ TEST(ClassCommand, ReportsInWindows1250OrUtf8) {
     for (const std::string& s : kClassOf6) {
       // Windows-1250 files end in .cp1250, so that checks of UTF-8 can leave them out.
       ExpectGolden(utf8 ? "reports-utf8/" + s + ".report.txt" : "reports/" + s + ".report.cp1250",
-                   Slurp(reports + "/" + s + ".report.txt"));
+                   skladar::ReadFile(reports + "/" + s + ".report.txt"));
     }
-    std::error_code ec;
-    fs::remove_all(dir, ec);
   }
 }
 
 // The built-in exercise's title and the verdicts hold letters of Windows-1250.
 TEST(ClassCommand, ReportOfTheBuiltInExercise) {
-  std::string dir = (fs::temp_directory_path() / "skladar-reports-XXXXXX").string();
-  ASSERT_NE(mkdtemp(dir.data()), nullptr);
-  Outcome o =
-      RunGrader({"--exercise", "reverse", "--reports", dir, "--format", "csv", "almost.txt"});
+  skladar::TempDir dir;
+  Outcome o = RunGrader(
+      {"--exercise", "reverse", "--reports", dir.Path().string(), "--format", "csv", "almost.txt"});
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.err, "");
-  ExpectGolden("reports/reverse-almost.txt.report.cp1250", Slurp(dir + "/almost.txt.report.txt"));
-  std::error_code ec;
-  fs::remove_all(dir, ec);
+  ExpectGolden("reports/reverse-almost.txt.report.cp1250",
+               skladar::ReadFile(dir / "almost.txt.report.txt"));
 }
 
 TEST(ClassCommand, FaultsOfTheGraderAndOfTheCommandLine) {
@@ -281,20 +245,16 @@ TEST(ClassCommand, ResultsThatCannotBeWrittenAreTheGradersFault) {
 }
 
 TEST(ClassCommand, AReportNeverReplacesAnInput) {
-  std::string dir = (fs::temp_directory_path() / "skladar-reports-XXXXXX").string();
-  ASSERT_NE(mkdtemp(dir.data()), nullptr);
-  std::string sub = dir + "/s.txt";
-  std::string report = dir + "/s.txt.report.txt";
-  std::ofstream(sub) << "pop\n";
+  skladar::TempDir dir;
+  std::string sub = dir.Write("s.txt", "pop\n");
+  std::string report = dir / "s.txt.report.txt";
   fs::create_symlink(sub, report);
-  Outcome o = RunGrader({"--exercise", "reverse", "--reports", dir, sub});
+  Outcome o = RunGrader({"--exercise", "reverse", "--reports", dir.Path().string(), sub});
   EXPECT_EQ(o.status, 3);
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(o.err, "Poro\xE8ilo \"" + report + "\" je ista datoteka kot vhodna datoteka \"" + sub +
                        "\".\n");
-  EXPECT_EQ(Slurp(sub), "pop\n");
-  std::error_code ec;
-  fs::remove_all(dir, ec);
+  EXPECT_EQ(skladar::ReadFile(sub), "pop\n");
 }
 
 }  // namespace

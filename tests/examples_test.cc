@@ -1,20 +1,17 @@
 // End-to-end runs of the programs in examples/: every program with a stack description file of the
 // same name must trace cleanly to its known final stack, and the grader must score the two reversal
 // programs.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "testing/child_process.h"
+#include "testing/files.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -29,35 +26,6 @@ const std::map<std::string, std::string> kFinalStacks = {
     {"reverse_mark", "(5) 100 40 30 20 10"}, {"sum", "(2) 100 36"},
 };
 
-// A file in the temporary directory that is removed when it goes out of scope.
-class TTempFile {
- public:
-  TTempFile() {
-    std::string pattern = (fs::temp_directory_path() / "skladar-examples-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0) std::abort();
-    close(fd);
-    path_ = name.data();
-  }
-  ~TTempFile() { std::remove(path_.c_str()); }
-  TTempFile(const TTempFile&) = delete;
-  TTempFile& operator=(const TTempFile&) = delete;
-
-  const std::string& Path() const { return path_; }
-
-  std::string Contents() const {
-    std::ifstream in(path_, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
- private:
-  std::string path_;
-};
-
 struct TRunResult {
   int status = -1;  // the exit status, or -1 when the process did not exit normally
   std::string out;
@@ -66,29 +34,10 @@ struct TRunResult {
 
 // Runs `argv[0]` with the arguments `argv`, standard input empty and both output streams captured.
 TRunResult RunProcess(const std::vector<std::string>& argv) {
-  TTempFile out;
-  TTempFile err;
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-
-  pid_t pid = fork();
-  if (pid == 0) {
-    int in = open("/dev/null", O_RDONLY);
-    int fdOut = open(out.Path().c_str(), O_WRONLY | O_TRUNC);
-    int fdErr = open(err.Path().c_str(), O_WRONLY | O_TRUNC);
-    if (in < 0 || fdOut < 0 || fdErr < 0) _exit(126);
-    if (dup2(in, 0) < 0 || dup2(fdOut, 1) < 0 || dup2(fdErr, 2) < 0) _exit(126);
-    execv(args[0], args.data());
-    _exit(127);
-  }
-  TRunResult result;
-  int wstatus = 0;
-  if (pid < 0 || waitpid(pid, &wstatus, 0) != pid) return result;
-  if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
-  result.out = out.Contents();
-  result.err = err.Contents();
-  return result;
+  skladar::TChild child;
+  child.argv = argv;
+  skladar::TChildResult r = skladar::RunChild(child);
+  return {r.exitCode, r.out, r.err};
 }
 
 // The stack shown by the last line of a trace: from its last opening parenthesis, since the items
@@ -144,14 +93,15 @@ TEST(ExamplesTest, GraderScoresTheReversalExamples) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TTempFile report;
+    skladar::TempDir dir;
+    const std::string report = dir.Write("report.txt", "");
     std::string name = c.name;
     TRunResult run = RunProcess({SKLADAR_GRADE_BIN, (kExamples / (name + ".stack")).string(),
-                                 (kExamples / (name + ".txt")).string(), report.Path()});
+                                 (kExamples / (name + ".txt")).string(), report});
     EXPECT_EQ(0, run.status);
     EXPECT_EQ(c.score, run.out);
     EXPECT_EQ("", run.err);
-    EXPECT_EQ(c.report, report.Contents());
+    EXPECT_EQ(c.report, skladar::ReadFile(report));
   }
 }
 

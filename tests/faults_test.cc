@@ -6,21 +6,17 @@
 // Message texts are Windows-1250: 0xE8 is c with caron, 0x9A s with caron, 0x9E z with caron.
 // Hex escapes are split from the following text so they never swallow a letter.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstddef>
-#include <cstdio>
 #include <filesystem>
 #include <ostream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "testing/child_process.h"
+#include "testing/files.h"
 #include "tests/e2e_harness.h"
 #include "tests/expected_text.h"
 
@@ -49,61 +45,33 @@ struct Setting {
 // Runs `bin` with `args` in a fresh directory holding `files`.
 Ran RunBinary(const std::string& bin, const std::vector<File>& files,
               const std::vector<std::string>& args, const Setting& setting) {
-  e2e::detail::ScratchDir dir;
-  for (const File& f : files) {
-    std::FILE* out = std::fopen((dir.Work() / f.path).c_str(), "wb");
-    if (out == nullptr) throw std::runtime_error("cannot write " + f.path);
-    std::fwrite(f.content.data(), 1, f.content.size(), out);
-    std::fclose(out);
-  }
-  std::vector<std::string> argStore;
+  e2e::Scratch scratch(files);
+  skladar::TChild child = scratch.Child();
   if (!setting.injectPath.empty()) {
     // The first read (the check that the file can be read at all) succeeds; all later ones fail.
     // An absolute path, so that strace does not tell how it resolved it.
-    std::string path = (dir.Work() / setting.injectPath).string();
+    std::string path = (scratch.Work() / setting.injectPath).string();
     // LeakSanitizer cannot work under ptrace; a sanitized build checks leaks in all other runs.
-    argStore = {"strace", "-qq", "-o", "/dev/null", "-E", "ASAN_OPTIONS=detect_leaks=0"};
+    child.argv = {"strace", "-qq", "-o", "/dev/null", "-E", "ASAN_OPTIONS=detect_leaks=0"};
     for (const char* a :
          {"-P", path.c_str(), "-e", "trace=read", "-e", "inject=read:error=EIO:when=2+"}) {
-      argStore.push_back(a);
+      child.argv.push_back(a);
     }
   }
-  argStore.push_back(bin);
-  argStore.insert(argStore.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : argStore) argv.push_back(a.data());
-  argv.push_back(nullptr);
+  child.argv.push_back(bin);
+  child.argv.insert(child.argv.end(), args.begin(), args.end());
+  child.inputFile = (scratch.Work() / setting.stdinPath).string();
+  child.addressSpace = setting.addressSpace;
+  child.timeoutMs = 60000;
+  skladar::TChildResult run = skladar::RunChild(child);
 
-  const std::string work = dir.Work().string();
-  const std::string outPath = (dir.Root() / "stdout").string();
-  const std::string errPath = (dir.Root() / "stderr").string();
-  pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork");
-  if (pid == 0) {
-    signal(SIGPIPE, SIG_DFL);
-    if (chdir(work.c_str()) != 0) _exit(125);
-    int in = open(setting.stdinPath.c_str(), O_RDONLY);
-    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
-      _exit(125);
-    }
-    if (setting.addressSpace != 0) {
-      rlimit limit = {setting.addressSpace, setting.addressSpace};
-      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
-    }
-    execvp(argv[0], argv.data());
-    _exit(126);
-  }
   Ran r;
-  int wstatus = e2e::detail::WaitOrKill(pid, 60000, r.timedOut);
-  if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
-  if (WIFSIGNALED(wstatus)) r.status = 128 + WTERMSIG(wstatus);
-  r.out = e2e::detail::ReadWhole(outPath);
-  r.err = e2e::detail::ReadWhole(errPath);
-  r.report = std::filesystem::exists(dir.Work() / "porocilo.txt")
-                 ? e2e::detail::ReadWhole(dir.Work() / "porocilo.txt")
-                 : "(none)";
+  r.out = run.out;
+  r.err = run.err;
+  r.status = run.Status();
+  r.timedOut = run.timedOut;
+  const std::filesystem::path report = scratch.Work() / "porocilo.txt";
+  r.report = std::filesystem::exists(report) ? skladar::ReadFile(report.string()) : "(none)";
   return r;
 }
 

@@ -1,74 +1,28 @@
 // Runs the built skladar-grade as a grader would and compares its standard output, standard error,
 // exit status and report byte for byte; checks that the grading library exports Grade alone.
-#include <dirent.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "testing/child_process.h"
+#include "testing/files.h"
+#include "testing/temp_dir.h"
+
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  ASSERT_TRUE(out.good()) << path;
-}
+using skladar::ReadFile;
+using skladar::TempDir;
+using skladar::WriteFile;
 
 bool Exists(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0;
 }
-
-// A fresh directory, removed with everything in it at the end of the test.
-class ScratchDir {
- public:
-  ScratchDir() {
-    const char* tmp = getenv("TMPDIR");
-    std::string pattern =
-        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/skladar-grade-cli-XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (mkdtemp(buf.data()) != nullptr) {
-      path_ = buf.data();
-    } else {
-      ADD_FAILURE() << "mkdtemp failed";
-    }
-  }
-  ~ScratchDir() {
-    if (path_.empty()) return;
-    DIR* d = opendir(path_.c_str());
-    if (d != nullptr) {
-      while (dirent* e = readdir(d)) {
-        std::string name = e->d_name;
-        if (name != "." && name != "..") unlink((path_ + "/" + name).c_str());
-      }
-      closedir(d);
-    }
-    rmdir(path_.c_str());
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 struct RunResult {
   std::string out;
@@ -79,42 +33,17 @@ struct RunResult {
 // Runs `argv` (argv[0] is looked up in PATH unless it holds a slash) in the directory `cwd`, with
 // standard input from /dev/null and both output streams captured; standard output goes to
 // `outPath` instead when that is given (and is then not captured).
-RunResult RunProcess(const std::vector<std::string>& argv, const ScratchDir& cwd,
+RunResult RunProcess(const std::vector<std::string>& argv, const TempDir& cwd,
                      const std::string& outPath = "") {
-  RunResult r;
-  std::string capturedOut = cwd / ".stdout";
-  std::string errPath = cwd / ".stderr";
-  const std::string& stdoutPath = outPath.empty() ? capturedOut : outPath;
-  pid_t pid = fork();
-  if (pid < 0) {
-    ADD_FAILURE() << "fork failed";
-    return r;
+  skladar::TChild child;
+  child.argv = argv;
+  child.dir = cwd.Path().string();
+  if (!outPath.empty()) {
+    child.out = skladar::TSink::kFile;
+    child.outFile = outPath;
   }
-  if (pid == 0) {
-    int in = open("/dev/null", O_RDONLY);
-    int out = open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
-        chdir(cwd.Path().c_str()) != 0) {
-      _exit(127);
-    }
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  int wstatus = 0;
-  if (waitpid(pid, &wstatus, 0) != pid) {
-    ADD_FAILURE() << "waitpid failed";
-    return r;
-  }
-  if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
-  if (outPath.empty()) r.out = ReadFile(capturedOut);
-  r.err = ReadFile(errPath);
-  unlink(capturedOut.c_str());
-  unlink(errPath.c_str());
-  return r;
+  skladar::TChildResult r = skladar::RunChild(child);
+  return {r.out, r.err, r.exitCode};
 }
 
 const std::string kCorrect = "Tvoja re\x9A"
@@ -188,7 +117,7 @@ class GradeCommand : public ::testing::TestWithParam<GradeRun> {};
 
 TEST_P(GradeCommand, ScoreStatusAndReport) {
   const GradeRun& c = GetParam();
-  ScratchDir dir;
+  TempDir dir;
   for (const Entry& e : c.files) {
     if (e.bytes != nullptr) WriteFile(dir / e.name, e.bytes);
     if (e.linkTo != nullptr) {
@@ -308,7 +237,7 @@ TEST(SkladarGradeCommandLine, WrongArgumentCount) {
   };
   for (const std::vector<std::string>& args : argLists) {
     SCOPED_TRACE(args.size());
-    ScratchDir dir;
+    TempDir dir;
     WriteFile(dir / "vhod.txt", "5 0");
     WriteFile(dir / "program.txt", "pop");
     std::vector<std::string> argv = {SKLADAR_GRADE_BIN};
@@ -324,7 +253,7 @@ TEST(SkladarGradeCommandLine, WrongArgumentCount) {
 // Alone, --help prints the usage text and --version the name and version, both on standard
 // output; in a full command line they are file names like any other.
 TEST(SkladarGradeCommandLine, HelpAndVersion) {
-  ScratchDir dir;
+  TempDir dir;
   RunResult help = RunProcess({SKLADAR_GRADE_BIN, "--help"}, dir);
   EXPECT_EQ(kUsage, help.out);
   EXPECT_EQ("", help.err);
@@ -343,7 +272,7 @@ TEST(SkladarGradeCommandLine, HelpAndVersion) {
 
 // A score that cannot be written is not a silent success.
 TEST(SkladarGradeCommandLine, ScoreCannotBeWritten) {
-  ScratchDir dir;
+  TempDir dir;
   WriteFile(dir / "vhod.txt", "5 0");
   WriteFile(dir / "program.txt", "pop");
   RunResult r =
@@ -360,7 +289,7 @@ TEST(SkladarGradeLibrary, ExportsGradeAlone) {
   std::string linkName = bin.substr(0, bin.rfind('/') + 1) + "libskladar_grade.so";
   for (const std::string& lib : {linkName, std::string(SKLADAR_GRADE_LIB)}) {
     SCOPED_TRACE(lib);
-    ScratchDir dir;
+    TempDir dir;
     RunResult r = RunProcess({"nm", "-D", "--defined-only", lib}, dir);
     ASSERT_EQ(0, r.status) << r.err;
     std::vector<std::string> symbols;

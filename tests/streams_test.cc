@@ -5,20 +5,13 @@
 // Message texts are Windows-1250: 0xE8 is c with caron, 0x9A s with caron, 0x9E z with caron.
 // Hex escapes are split from the following text so they never swallow a letter.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <ostream>
-#include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "testing/child_process.h"
 #include "tests/e2e_harness.h"
 #include "tests/expected_text.h"
 
@@ -44,20 +37,6 @@ struct Arrived {
   bool timedOut = false;
 };
 
-std::string ReadAll(int fd) {
-  std::string text;
-  char buf[65536];
-  ssize_t n;
-  while ((n = read(fd, buf, sizeof buf)) != 0) {
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    text.append(buf, static_cast<size_t>(n));
-  }
-  return text;
-}
-
 // `text` as a single-quoted word of the shell.
 std::string ShellQuote(const std::string& text) {
   std::string quoted = "'";
@@ -69,64 +48,37 @@ std::string ShellQuote(const std::string& text) {
 // says.
 Arrived RunWired(const std::vector<File>& files, const std::vector<std::string>& args,
                  Wiring wiring) {
-  e2e::detail::ScratchDir dir;
-  for (const File& f : files) {
-    std::FILE* out = std::fopen((dir.Work() / f.path).c_str(), "wb");
-    if (out == nullptr) throw std::runtime_error("cannot write " + f.path);
-    std::fwrite(f.content.data(), 1, f.content.size(), out);
-    std::fclose(out);
-  }
-  std::vector<std::string> argStore;
+  e2e::Scratch scratch(files);
+  skladar::TChild child = scratch.Child();
   if (wiring == Wiring::kTerminal) {
     std::string command = ShellQuote(SKLADAR_BIN);
     for (const std::string& a : args) command += " " + ShellQuote(a);
-    argStore = {"script", "-qec", command, "/dev/null"};
+    child.argv = {"script", "-qec", command, "/dev/null"};
   } else {
-    argStore = {SKLADAR_BIN};
-    argStore.insert(argStore.end(), args.begin(), args.end());
+    child.argv = {SKLADAR_BIN};
+    child.argv.insert(child.argv.end(), args.begin(), args.end());
   }
-  std::vector<char*> argv;
-  for (std::string& a : argStore) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  signal(SIGPIPE, SIG_IGN);
-  int outPipe[2];
-  int errPipe[2];
-  if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) {
-    throw std::runtime_error("pipe2");
+  switch (wiring) {
+    case Wiring::kOnePipe:
+    case Wiring::kTerminal:
+      child.out = skladar::TSink::kPipe;
+      child.err = skladar::TSink::kStdout;
+      break;
+    case Wiring::kFullDisk:
+      child.out = skladar::TSink::kFile;
+      child.outFile = "/dev/full";
+      child.err = skladar::TSink::kPipe;
+      break;
+    case Wiring::kClosedPipe:
+    case Wiring::kClosedPipeNoSigpipe:
+      child.out = skladar::TSink::kClosedPipe;
+      child.err = skladar::TSink::kPipe;
+      child.ignoreSigpipe = wiring == Wiring::kClosedPipeNoSigpipe;
+      break;
   }
-  const bool closed = wiring == Wiring::kClosedPipe || wiring == Wiring::kClosedPipeNoSigpipe;
-  if (closed) close(outPipe[0]);
-  const std::string workDir = dir.Work().string();
-
-  pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork");
-  if (pid == 0) {
-    signal(SIGPIPE, wiring == Wiring::kClosedPipeNoSigpipe ? SIG_IGN : SIG_DFL);
-    int in = open("/dev/null", O_RDONLY);
-    int out = wiring == Wiring::kFullDisk ? open("/dev/full", O_WRONLY) : outPipe[1];
-    bool shared = wiring == Wiring::kOnePipe || wiring == Wiring::kTerminal;
-    int err = shared ? outPipe[1] : errPipe[1];
-    if (chdir(workDir.c_str()) != 0 || in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
-        dup2(err, 2) < 0) {
-      _exit(125);
-    }
-    execvp(argv[0], argv.data());
-    _exit(126);
-  }
-  close(outPipe[1]);
-  close(errPipe[1]);
-  Arrived r;
-  std::thread outReader;
-  if (!closed) outReader = std::thread([&] { r.out = ReadAll(outPipe[0]); });
-  r.err = ReadAll(errPipe[0]);
-  if (outReader.joinable()) outReader.join();
-  if (!closed) close(outPipe[0]);
-  close(errPipe[0]);
-  int wstatus = e2e::detail::WaitOrKill(pid, 60000, r.timedOut);
-  if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
-  if (WIFSIGNALED(wstatus)) r.status = 128 + WTERMSIG(wstatus);
-  return r;
+  child.timeoutMs = 60000;
+  skladar::TChildResult r = skladar::RunChild(child);
+  return {r.out, r.err, r.Status(), r.timedOut};
 }
 
 // `text` as a terminal shows it: every line feed becomes a carriage return and a line feed.
