@@ -20,6 +20,7 @@ struct TSizes {
 void RegisterTraceBenchmarks(const TSizes& sizes);
 void RegisterStepBenchmarks(const TSizes& sizes);
 void RegisterLoadBenchmarks(const TSizes& sizes);
+void RegisterSessionBenchmarks(const TSizes& sizes);
 
 // Marks the benchmark as broken: its figures would mean nothing. The binary then exits with 1.
 void Broken(benchmark::State& state, const std::string& why);

@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
   RegisterTraceBenchmarks(sizes);
   RegisterStepBenchmarks(sizes);
   RegisterLoadBenchmarks(sizes);
+  RegisterSessionBenchmarks(sizes);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
   benchmark::RunSpecifiedBenchmarks();

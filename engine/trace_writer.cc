@@ -31,6 +31,39 @@ char* PutPadded(char* p, int32_t value, int width) {
   return p;
 }
 
+// The two digits of every number below 100.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes the text of `item` as a line shows it, " mark" or " %d", at `p` and returns its end.
+char* PutItem(char* p, const TStackItem& item) {
+  static const char kMark[] = " mark";
+  if (item.isMark) return std::copy(kMark, kMark + 5, p);
+  *p++ = ' ';
+  uint32_t v = static_cast<uint32_t>(item.number);
+  if (item.number < 0) {
+    *p++ = '-';
+    v = 0u - v;
+  }
+  char digits[10];
+  char* d = digits + sizeof digits;
+  while (v >= 100) {
+    const char* pair = kDigitPairs + 2 * (v % 100);
+    v /= 100;
+    *--d = pair[1];
+    *--d = pair[0];
+  }
+  if (v >= 10) {
+    *--d = kDigitPairs[2 * v + 1];
+    *--d = kDigitPairs[2 * v];
+  } else {
+    *--d = static_cast<char>('0' + v);
+  }
+  return std::copy(d, digits + sizeof digits, p);
+}
+
 }  // namespace
 
 TTraceWriter::TTraceWriter(const TProgram& prog, std::FILE* out) : out(out), buffer(kBufferSize) {
@@ -55,20 +88,21 @@ void TTraceWriter::Line(int32_t steps, int32_t pc, const TStack& stack, int32_t 
     itemEnds.resize(keep);
     stackText.resize(keep == 0 ? 0 : itemEnds.back());
   }
+  // The items from the first one not kept are formatted straight into the text, which has room
+  // for the longest text of each.
   const TStackItem* items = stack.Items();
-  for (size_t i = itemEnds.size(); i < static_cast<size_t>(count); ++i) {
-    char text[kMaxItemText];
-    size_t length;
-    if (items[i].isMark) {
-      std::memcpy(text, " mark", 5);
-      length = 5;
-    } else {
-      text[0] = ' ';
-      length = static_cast<size_t>(
-          std::to_chars(text + 1, text + sizeof text, items[i].number).ptr - text);
+  size_t from = itemEnds.size();
+  if (from < static_cast<size_t>(count)) {
+    size_t start = stackText.size();
+    stackText.resize(start + (static_cast<size_t>(count) - from) * kMaxItemText);
+    char* base = &stackText[0];
+    char* p = base + start;
+    itemEnds.resize(static_cast<size_t>(count));
+    for (size_t i = from; i < static_cast<size_t>(count); ++i) {
+      p = PutItem(p, items[i]);
+      itemEnds[i] = static_cast<size_t>(p - base);
     }
-    stackText.append(text, length);
-    itemEnds.push_back(stackText.size());
+    stackText.resize(static_cast<size_t>(p - base));
   }
 
   char head[16];

@@ -229,6 +229,8 @@ class TClassOutput {
 
 }  // namespace
 
+const char* ClassUsage() { return kUsage; }
+
 bool IsClassCommandLine(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];

@@ -9,6 +9,9 @@ namespace skladar {
 // command line keeps the three-argument form.
 bool IsClassCommandLine(int argc, char** argv);
 
+// The usage text of the class form, Windows-1250, ending in a line feed.
+const char* ClassUsage();
+
 // Runs the class form and returns the exit status: 0 when every submission was graded, 2 for a
 // wrong command line, 3 when the grader's own input (the exercise, a test, a submission file, the
 // reports' folder or the standard output) is at fault.

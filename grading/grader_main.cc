@@ -72,6 +72,7 @@ int GradeCommand(const char* inputName, const char* outputName, const char* repo
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
     std::fputs(kUsage, stdout);
+    std::fputs(skladar::ClassUsage(), stdout);
     return kExitCorrect;
   }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {

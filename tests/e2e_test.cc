@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -897,5 +899,60 @@ TEST_P(LongRun, CountsLines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(StepLimit, LongRun, ::testing::ValuesIn(LongCases()), LongCaseName);
+
+// ---------------------------------------------------------------------------------------------
+// The table for other runners of the tool: with SKLADAR_E2E_DUMP naming a file, every case above
+// is written there as JSON (bytes in hex) for the WebAssembly engine's tests under Node.js.
+
+std::string Hex(const std::string& bytes) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned char c : bytes) {
+    hex += kDigits[c >> 4];
+    hex += kDigits[c & 15];
+  }
+  return "\"" + hex + "\"";
+}
+
+std::string CaseJson(const Case& c) {
+  std::string json = "{\"name\":" + Hex(c.name) + ",\"files\":[";
+  for (size_t i = 0; i < c.files.size(); ++i) {
+    const File& f = c.files[i];
+    const char* kind = f.kind == FileKind::Regular     ? "regular"
+                       : f.kind == FileKind::Directory ? "directory"
+                                                       : "fifo";
+    json += std::string(i > 0 ? "," : "") + "{\"path\":" + Hex(f.path) +
+            ",\"content\":" + Hex(f.content) + ",\"kind\":\"" + kind +
+            "\",\"size\":" + std::to_string(f.size) + "}";
+  }
+  json += "],\"args\":[";
+  for (size_t i = 0; i < c.args.size(); ++i) json += (i > 0 ? "," : "") + Hex(c.args[i]);
+  json += "],\"stdin\":" + std::string(c.stdinData ? "true" : "false") + ",\"out\":" + Hex(c.out) +
+          ",\"err\":" + Hex(c.err) + ",\"status\":" + std::to_string(c.status) + "}";
+  return json;
+}
+
+TEST(TraceRunTable, NamesAreUniqueAndTheTableCanBeWritten) {
+  std::vector<Case> all;
+  for (auto cases : {CommandLineCases(), LoaderCases(), TraceCases(), InstructionCases(),
+                     FullStackCases(), StackFileCases(), OpenCases()}) {
+    all.insert(all.end(), cases.begin(), cases.end());
+  }
+  std::vector<std::string> names;
+  std::string json = "[";
+  for (const Case& c : all) {
+    names.push_back(c.name);
+    json += (json.size() > 1 ? ",\n" : "\n") + CaseJson(c);
+  }
+  json += "\n]\n";
+  std::sort(names.begin(), names.end());
+  EXPECT_TRUE(std::adjacent_find(names.begin(), names.end()) == names.end());
+  const char* path = std::getenv("SKLADAR_E2E_DUMP");
+  if (path == nullptr) return;
+  std::FILE* f = std::fopen(path, "wb");
+  ASSERT_NE(nullptr, f) << path;
+  EXPECT_EQ(json.size(), std::fwrite(json.data(), 1, json.size(), f));
+  EXPECT_EQ(0, std::fclose(f));
+}
 
 }  // namespace

@@ -33,7 +33,7 @@ mapfile -t sources < <(
     grep -v -e '_test\.cc$' -e '^app/main\.cc$'
 )
 version=$(sed -n 's/^project(Skladar VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-cxxflags=(-std=c++17 -O2 -I"$root" -Wall -Wextra -Wpedantic -Werror "-DSKLADAR_VERSION=\"$version\"")
+cxxflags=(-std=c++17 -O2 -mbulk-memory -I"$root" -Wall -Wextra -Wpedantic -Werror "-DSKLADAR_VERSION=\"$version\"")
 rm -f "$obj"/*.o
 objects=()
 running=0
@@ -53,7 +53,7 @@ done
 
 exports=_malloc,_free,_SkTool,_SkGrade,_SkOpen,_SkClose,_SkLoaded,_SkErrorLine,_SkMessages
 exports+=,_SkTextSize,_SkInstructions,_SkStep,_SkGoTo,_SkRun,_SkState,_SkLine,_SkTrace
-"$emxx" -O2 "${objects[@]}" -o "$obj/module.mjs" \
+"$emxx" -O2 -mbulk-memory "${objects[@]}" -o "$obj/module.mjs" \
   -sMODULARIZE -sEXPORT_ES6 -sEXPORT_NAME=createSkladarModule -sSINGLE_FILE \
   -sENVIRONMENT=web,worker,node -sALLOW_MEMORY_GROWTH -sNODEJS_CATCH_EXIT=0 \
   -sNODEJS_CATCH_REJECTION=0 -sEXPORTED_FUNCTIONS="$exports" \

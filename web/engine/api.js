@@ -83,7 +83,8 @@ export async function createSkladar() {
     if (![".", "..", "proc"].includes(name)) removeTree(`/${name}`);
   }
 
-  // Output of the C side arrives here in blocks: stream 1 the trace, 2 the messages.
+  // Output of the C side arrives here in blocks, as views of its memory that are valid only during
+  // the call: stream 1 the trace, 2 the messages.
   let sink = null;
   mod.skEmit = (fd, bytes) => {
     if (sink !== null) sink(fd, bytes);
@@ -92,9 +93,9 @@ export async function createSkladar() {
     const out = [];
     const err = [];
     sink = (fd, bytes) => {
-      if (fd === 2) err.push(bytes);
+      if (fd === 2) err.push(bytes.slice());
       else if (onStdout) onStdout(bytes);
-      else out.push(bytes);
+      else out.push(bytes.slice());
     };
     return () => {
       sink = null;

@@ -25,10 +25,11 @@ static_assert(sizeof(TStackItem) == 8 && offsetof(TStackItem, isMark) == 0 &&
                   offsetof(TStackItem, number) == 4,
               "the module reads stack items in place");
 
-// Hands `size` bytes written to stream `fd` (1 the output, 2 the errors) to the module's sink.
+// Hands `size` bytes written to stream `fd` (1 the output, 2 the errors) to the module's sink, as
+// a view of the module's memory that is valid for the length of the call.
 // clang-format off
 EM_JS(void, SkEmit, (int fd, const char* data, size_t size), {
-  Module["skEmit"](fd, HEAPU8.slice(data, data + size));
+  Module["skEmit"](fd, HEAPU8.subarray(data, data + size));
 });
 // clang-format on
 

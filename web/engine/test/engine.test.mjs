@@ -88,6 +88,35 @@ test("the command line, the usage and files that cannot be opened", () => {
   assert.equal(sk.trace({ files: {}, args: ["p.txt"] }).stderr.length > 0, true);
 });
 
+test("the end-to-end table of the native tool gives the same output", () => {
+  const table = JSON.parse(readFileSync(process.env.SKLADAR_E2E_TABLE, "utf8"));
+  const hex = (h) => Uint8Array.from(h.match(/../g) ?? [], (b) => parseInt(b, 16));
+  let run = 0;
+  const left = [];
+  for (const c of table) {
+    const name = decode1250(hex(c.name));
+    // Standard input and files of gigabytes have no counterpart in the module.
+    if (c.stdin || c.files.some((f) => f.size > (1 << 24))) {
+      left.push(name);
+      continue;
+    }
+    const files = {};
+    for (const f of c.files) {
+      // A directory cannot be opened, just like a name that is not there.
+      if (f.kind === "directory") continue;
+      const content = hex(f.content);
+      const bytes = new Uint8Array(Math.max(f.size, content.length));
+      bytes.set(content);
+      files[decode1250(hex(f.path))] = bytes;
+    }
+    const args = c.args.map(hex);
+    const expected = { stdout: hex(c.out), stderr: hex(c.err), status: c.status };
+    assertSameRun(sk.trace({ files, args }), expected, name);
+    run++;
+  }
+  assert.ok(run >= table.length - 5, `${run} cases run, left: ${left.join(" ")}`);
+});
+
 const cases = corpus(1313, 400);
 
 test("a random corpus traces as with the native tool", () => {

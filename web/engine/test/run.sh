@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds the WebAssembly engine and runs its Node.js tests against the native tools, for ctest:
-#   run.sh SKLADAR_BIN SKLADAR_GRADE_BIN OUT_DIR REQUIRE(ON/OFF)
+#   run.sh SKLADAR_BIN SKLADAR_GRADE_BIN TESTS_BIN OUT_DIR REQUIRE(ON/OFF)
+# TESTS_BIN is the unit test binary, which writes the end-to-end table for the Node tests.
 # Exits 77 (skipped) when Emscripten or Node.js is missing, unless REQUIRE is ON or CI is set.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../../.." && pwd)"
-bin="$1" grade="$2" out="$3" require="${4:-OFF}"
+bin="$1" grade="$2" tests="$3" out="$4" require="${5:-OFF}"
 if [[ -n "${CI:-}" ]]; then require=ON; fi
 
 missing=()
@@ -21,6 +22,8 @@ if ((${#missing[@]} > 0)); then
 fi
 
 SKLADAR_WEB_OUT="$out" "$root/web/build.sh"
+SKLADAR_E2E_DUMP="$out/e2e.json" "$tests" --gtest_filter='TraceRunTable.*' >/dev/null
+export SKLADAR_E2E_TABLE="$out/e2e.json"
 export SKLADAR_BIN="$bin" SKLADAR_GRADE_BIN="$grade" SKLADAR_SOURCE_DIR="$root"
 export SKLADAR_MODULE="$out/engine/skladar.mjs"
 exec node --test "$here/engine.test.mjs"
