@@ -16,32 +16,13 @@ namespace skladar {
 namespace {
 
 bool LoadProgram(const char* name, TProgram& prog, std::FILE* err) {
-  std::FILE* f = OpenInput(name);
-  if (f == nullptr) {
-    std::fprintf(err, "Ne morem odpreti datoteke s programom \"%s\".\n", name);
-    return false;
-  }
-  bool loaded = prog.Load(f, err);
-  // A file that fails half-way could not be read, like one that cannot be opened.
-  if (!loaded && std::ferror(f) != 0) {
-    std::fprintf(err, "Ne morem odpreti datoteke s programom \"%s\".\n", name);
-  }
-  CloseFile(f);
-  return loaded;
+  return ReadInput(name, "datoteke s programom", err,
+                   [&](std::FILE* f) { return prog.Load(f, err); });
 }
 
 bool LoadStackFile(const char* name, TStack& stack, std::FILE* err) {
-  std::FILE* f = OpenInput(name);
-  if (f == nullptr) {
-    std::fprintf(err, "Ne morem odpreti datoteke s skladom \"%s\".\n", name);
-    return false;
-  }
-  bool read = stack.ReadFrom(f, err);
-  if (!read && std::ferror(f) != 0) {
-    std::fprintf(err, "Ne morem odpreti datoteke s skladom \"%s\".\n", name);
-  }
-  CloseFile(f);
-  return read;
+  return ReadInput(name, "datoteke s skladom", err,
+                   [&](std::FILE* f) { return stack.ReadFrom(f, err); });
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "grading/class_run.h"
 #include "grading/code_page.h"
 #include "grading/random.h"
+#include "grading/reversal.h"
 #include "machine/limits.h"
 #include "text/reader.h"
 
@@ -28,32 +29,10 @@ TExerciseTest ReversalTest(const char* name, const char* stack) {
 // Checks a test stack as Grade does and gives the final stack of a correct reversal. On failure
 // prints Grade's message for the test stack to `err`.
 bool ReversalOf(const TExerciseTest& t, std::vector<TStackItem>& expected, std::FILE* err) {
-  const char* shown = t.stackName.c_str();
   const TStack& s = t.stack;
+  if (!CheckReversalStack(s, t.stackName.c_str(), err)) return false;
   int32_t c = s.Count();
-  if (c < 1) {
-    std::fprintf(err,
-                 "Vhodna datoteka (\"%s\") dolo\xE8"
-                 "a prazen sklad!\n",
-                 shown);
-    return false;
-  }
-  if (s[c - 1].isMark) {
-    std::fprintf(err,
-                 "Vhodna datoteka (\"%s\") dolo\xE8"
-                 "a sklad, ki ima na vrhu zna\xE8ko namesto "
-                 "\x9Atevila!\n",
-                 shown);
-    return false;
-  }
   int32_t n = s[c - 1].number;
-  if (n < 0 || n > c - 1) {
-    std::fprintf(err,
-                 "Vhodna datoteka (\"%s\") dolo\xE8"
-                 "a sklad z %d elementi in n = %d!\n",
-                 shown, c, n);
-    return false;
-  }
   int32_t d = c - n - 1;
   expected.assign(s.Items(), s.Items() + d);
   for (int32_t j = 0; j < n; ++j) expected.push_back(s[c - 2 - j]);

@@ -13,6 +13,7 @@
 
 #include "engine/run.h"
 #include "grading/grade_files.h"
+#include "grading/reversal.h"
 #include "grading/verdict.h"
 #include "machine/executor.h"
 #include "machine/item.h"
@@ -56,44 +57,9 @@ void GraderFault(TGradeOutcome& outcome, std::FILE* rept, std::string message) {
 // Reads and checks the test stack. On failure prints the reason to `rept`.
 bool ReadTestStack(const char* inputName, TStack& initialStack, std::FILE* rept) {
   const char* shown = inputName != nullptr ? inputName : "";
-  std::FILE* f = OpenInput(inputName);
-  if (f == nullptr) {
-    std::fprintf(rept, "Ne morem odpreti vhodne datoteke \"%s\".\n", shown);
-    return false;
-  }
-  bool read = initialStack.ReadFrom(f, rept);
-  // A file that fails half-way could not be read, like one that cannot be opened.
-  if (!read && std::ferror(f) != 0) {
-    std::fprintf(rept, "Ne morem odpreti vhodne datoteke \"%s\".\n", shown);
-  }
-  CloseFile(f);
-  if (!read) return false;
-
-  int32_t c = initialStack.Count();
-  if (c < 1) {
-    std::fprintf(rept,
-                 "Vhodna datoteka (\"%s\") dolo\xE8"
-                 "a prazen sklad!\n",
-                 shown);
-    return false;
-  }
-  const TStackItem& top = initialStack[c - 1];
-  if (top.isMark) {
-    std::fprintf(rept,
-                 "Vhodna datoteka (\"%s\") dolo\xE8"
-                 "a sklad, ki ima na vrhu zna\xE8ko namesto "
-                 "\x9Atevila!\n",
-                 shown);
-    return false;
-  }
-  if (top.number < 0 || top.number > c - 1) {
-    std::fprintf(rept,
-                 "Vhodna datoteka (\"%s\") dolo\xE8"
-                 "a sklad z %d elementi in n = %d!\n",
-                 shown, c, top.number);
-    return false;
-  }
-  return true;
+  return ReadInput(inputName, "vhodne datoteke", rept,
+                   [&](std::FILE* f) { return initialStack.ReadFrom(f, rept); }) &&
+         CheckReversalStack(initialStack, shown, rept);
 }
 
 // Whether `final` is `initial` with its top count n removed and the n items below it reversed.

@@ -14,6 +14,21 @@ std::FILE* OpenInput(const char* name);
 // Closes `f` unless it is null or one of the three standard streams, which stay open.
 void CloseFile(std::FILE* f);
 
+// Opens the input `name`, passes the stream to `read` (which returns whether it read what it
+// needed, printing its own messages) and closes it again. An input that cannot be opened, or
+// whose reading failed half-way, counts as one that cannot be opened: "Ne morem odpreti <what>
+// "<name>"." goes to `err`, after any message of `read`, and the result is false.
+template <typename Read>
+bool ReadInput(const char* name, const char* what, std::FILE* err, Read&& read) {
+  std::FILE* f = OpenInput(name);
+  bool ok = f != nullptr && read(f);
+  if (f == nullptr || (!ok && std::ferror(f) != 0)) {
+    std::fprintf(err, "Ne morem odpreti %s \"%s\".\n", what, name != nullptr ? name : "");
+  }
+  CloseFile(f);
+  return ok;
+}
+
 }  // namespace skladar
 
 #endif  // SKLADAR_TEXT_FILE_H_

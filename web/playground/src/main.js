@@ -22,17 +22,21 @@ krog:   push(3) push(1) roll    % ... x(k-1) xk s k  ->  ... x(k-1) k xk s
 konec:
 `;
 
+// Browsers take addresses of up to about 2 MB; a share link stays well below.
+const kMaxLink = 1 << 20;
+
 const $ = (id) => document.getElementById(id);
 const client = new EngineClient($('worker-code').textContent, () => {
   // The worker's session is gone with it.
   run = null;
   wanted = null;
+  table.reset(0, '', '');
   enableStepping(false);
   setStatus('Pogon je bil znova zagnan; za novo sled program poženi znova.', 'failed');
 });
 
 // The run shown: null before the first run.
-let run = null;  // {id, total, reason, instructions, addressesByLine, state}
+let run = null;  // {id, total, reason, addressesByLine, state}
 let runCounter = 0;
 let wanted = null;  // step asked for while a request is under way
 let busy = false;
@@ -48,7 +52,8 @@ const editor = createEditor($('editor'), kDefaultProgram, {
 const table = new TraceTable($('trace'), {
   header: `${'#'.padStart(4)} ${'adr'} ${'labela'.padEnd(15)} ${'ukaz'.padEnd(25)}  (n) sklad, od dna do vrha`,
   fetchLines: (first, count) => {
-    const id = run && run.id;
+    if (!run) return Promise.reject(new Error('no run'));
+    const id = run.id;
     return client.call('lines', { first, count }).then((lines) => {
       if (!run || run.id !== id) throw new Error('stale');
       return lines;
@@ -243,6 +248,10 @@ async function share() {
       client.call('encode', { text: $('stack').value }),
     ]);
     const fragment = shareFragment(p, s, stackMode() === 'file');
+    if (fragment.length > kMaxLink) {
+      setMessages('Program in sklad sta predolga za povezavo.', true);
+      return;
+    }
     history.replaceState(null, '', fragment);
     const link = location.href;
     const box = document.querySelector('.share-box');

@@ -268,6 +268,10 @@ describe('bad input', () => {
     assert.equal(await page.textContent(byId('messages')), decode1250(native.stderr));
     assert.match(decode1250(native.stderr), /10485760 bytov/);
     assert.deepEqual(await rows(page), {});
+    await page.click(byId('share'));
+    await page.waitForFunction(() =>
+      document.querySelector('[data-testid="messages"]').textContent.includes('predolga'),
+    );
     await expectWorks(page);
     assert.deepEqual(seen.errors, []);
     await page.close();
