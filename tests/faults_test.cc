@@ -40,12 +40,26 @@ struct Setting {
   std::string injectPath;               // fails every read of this file after the first (strace)
   rlim_t addressSpace = 0;              // a limit of the address space in bytes, or 0
   std::string stdinPath = "/dev/null";  // relative to the scratch directory, or absolute
+  // A file written just before the run with TenMillionZeros(), so that the 20 MB are made only
+  // by the cases that need them, not by every test process that lists the cases.
+  std::string zerosPath = "";
 };
+
+// "0\n" ten million times: 20 MB of stack description that needs 80 MB of items.
+std::string TenMillionZeros() {
+  std::string s = "0\n";
+  while (s.size() < 20000000) s += s;
+  s.resize(20000000);
+  return s;
+}
 
 // Runs `bin` with `args` in a fresh directory holding `files`.
 Ran RunBinary(const std::string& bin, const std::vector<File>& files,
               const std::vector<std::string>& args, const Setting& setting) {
   e2e::Scratch scratch(files);
+  if (!setting.zerosPath.empty()) {
+    skladar::WriteFile((scratch.Work() / setting.zerosPath).string(), TenMillionZeros());
+  }
   skladar::TChild child = scratch.Child();
   if (!setting.injectPath.empty()) {
     // The first read (the check that the file can be read at all) succeeds; all later ones fail.
@@ -82,13 +96,6 @@ const std::string kEndless = TooLong("1073741824");
 #if !defined(SKLADAR_SANITIZED)
 const char kOutOfMemory[] = "Zmanjkalo je pomnilnika.\n";
 
-// "0\n" ten million times: 20 MB of stack description that needs 80 MB of items.
-std::string TenMillionZeros() {
-  std::string s;
-  s.reserve(20000000);
-  for (int i = 0; i < 10000000; ++i) s += "0\n";
-  return s;
-}
 constexpr rlim_t kSmallAddressSpace = 64u << 20;
 #endif
 
@@ -168,21 +175,16 @@ std::vector<FaultCase> Cases() {
   // throwing, so only the plain build can run these.
   Setting small;
   small.addressSpace = kSmallAddressSpace;
+  small.zerosPath = "s";
   Setting smallFromStdin = small;
   smallFromStdin.stdinPath = "s";
-  const std::string zeros = TenMillionZeros();
-  cases.push_back({"OutOfMemory",
-                   false,
-                   {{"p", "push(1)"}, {"s", zeros}},
-                   {"p", "@s"},
-                   small,
-                   "",
-                   kOutOfMemory,
-                   0,
-                   ""});
+  Setting graderSmall = small;
+  graderSmall.zerosPath = "vhod.txt";
+  cases.push_back(
+      {"OutOfMemory", false, {{"p", "push(1)"}}, {"p", "@s"}, small, "", kOutOfMemory, 0, ""});
   cases.push_back({"OutOfMemoryFromStandardInput",
                    false,
-                   {{"p", "push(1)"}, {"s", zeros}},
+                   {{"p", "push(1)"}},
                    {"p", "@/dev/stdin"},
                    smallFromStdin,
                    "",
@@ -191,9 +193,9 @@ std::vector<FaultCase> Cases() {
                    ""});
   cases.push_back({"GraderOutOfMemory",
                    true,
-                   {{"vhod.txt", zeros}, pop},
+                   {pop},
                    gradeArgs,
-                   small,
+                   graderSmall,
                    "0\n",
                    kOutOfMemory,
                    3,

@@ -98,6 +98,9 @@ describe('a run', () => {
     };
     await page.click(byId('next'));
     await expectStep(1);
+    // push(0) changed only the new top cell.
+    const changed = (await stackCells(page)).map((c) => c.changed);
+    assert.deepEqual(changed, [true, false, false, false, false, false, false]);
     await page.click(byId('next'));
     await expectStep(2);
     await page.click(byId('prev'));
