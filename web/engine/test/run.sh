@@ -26,4 +26,5 @@ SKLADAR_E2E_DUMP="$out/e2e.json" "$tests" --gtest_filter='TraceRunTable.*' >/dev
 export SKLADAR_E2E_TABLE="$out/e2e.json"
 export SKLADAR_BIN="$bin" SKLADAR_GRADE_BIN="$grade" SKLADAR_SOURCE_DIR="$root"
 export SKLADAR_MODULE="$out/engine/skladar.mjs"
-exec node --test "$here/engine.test.mjs"
+export SKLADAR_REQUIRE_WEB="$require"
+exec node --test "$here/engine.test.mjs" "$here/browser.test.mjs"
