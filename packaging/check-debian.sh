@@ -46,10 +46,18 @@ mkdir "$src"
 git ls-files -z --cached --others --exclude-standard |
   while IFS= read -r -d '' f; do [[ -e "$f" || -L "$f" ]] && printf '%s\0' "$f"; done |
   tar --null -T - -cf - | tar -xf - -C "$src"
-(cd "$src" && find . -type f | sort) >"$work/files-before"
 
 echo "-- source package"
 (cd "$work" && quiet dpkg-source -b "skladar-$version")
+
+# The page of skladar-web is built with the editor libraries that web/package-lock.json pins:
+# those of the checkout when they are installed, else installed here from the lockfile.
+if [[ -d "$root/web/node_modules" ]]; then
+  cp -a "$root/web/node_modules" "$src/web/"
+else
+  quiet npm ci --prefix "$src/web" --no-audit --no-fund
+fi
+(cd "$src" && find . -type f | sort) >"$work/files-before"
 
 echo "-- binary packages: dpkg-buildpackage -us -uc -b"
 if ! (cd "$src" && DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buildpackage -us -uc -b) \
@@ -104,6 +112,11 @@ usr/include/skladar/grade.h
 usr/share/man/man3/Grade.3.gz
 EOF
 )" "$(contents libskladar-grade-dev "$arch")" "the files of libskladar-grade-dev"
+expect_lines "$(sort <<EOF
+usr/share/lintian/overrides/skladar-web
+usr/share/skladar/web/playground.html
+EOF
+)" "$(contents skladar-web all)" "the files of skladar-web"
 debs=()
 for p in "${packages[@]}"; do
   deb=("$work/${p}_${version}"_*.deb)
@@ -131,6 +144,9 @@ run_commands /usr/bin
 if readelf -d /usr/bin/skladar /usr/bin/skladar-grade | grep -E 'RPATH|RUNPATH'; then
   fail "the commands carry a library search path"
 fi
+
+page=/usr/share/skladar/web/playground.html
+[[ -s "$page" ]] && head -c 200 "$page" | grep -qi '<!doctype html' || fail "$page is no web page"
 
 echo "-- the installed man pages"
 for page in skladar skladar-grade 3:Grade; do
