@@ -5,7 +5,6 @@
 //   program BYTES             a program of exactly BYTES bytes whose first step fails
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "bench/inputs.h"

@@ -1,7 +1,6 @@
 #include "bench/inputs.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace skladar::bench {
 

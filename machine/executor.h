@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "machine/item.h"
 #include "machine/limits.h"
 #include "machine/stack.h"
 #include "text/instruction.h"

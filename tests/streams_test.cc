@@ -6,6 +6,7 @@
 // Hex escapes are split from the following text so they never swallow a letter.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <ostream>
 #include <string>

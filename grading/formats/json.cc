@@ -31,6 +31,22 @@ void AppendNumber(std::string& out, const char* name, long long value) {
   out += std::to_string(value);
 }
 
+// The fields with which every form shows a test, each followed by ", ": its name, score, highest
+// score and `status`.
+void AppendTestHead(std::string& out, const TExerciseTest& test, const TTestResult& r,
+                    const char* status) {
+  AppendField(out, "name");
+  AppendJsonString(out, test.name);
+  out += ", ";
+  AppendNumber(out, "score", r.score);
+  out += ", ";
+  AppendNumber(out, "max_score", r.maxScore);
+  out += ", ";
+  AppendField(out, "status");
+  AppendJsonString(out, status);
+  out += ", ";
+}
+
 }  // namespace
 
 std::string JsonSubmission(const TExercise& ex, const TSubmissionResult& result) {
@@ -48,16 +64,7 @@ std::string JsonSubmission(const TExercise& ex, const TSubmissionResult& result)
     const TTestResult& r = result.tests[i];
     if (i > 0) out += ", ";
     out += '{';
-    AppendField(out, "name");
-    AppendJsonString(out, ex.tests[i].name);
-    out += ", ";
-    AppendNumber(out, "score", r.score);
-    out += ", ";
-    AppendNumber(out, "max_score", r.maxScore);
-    out += ", ";
-    AppendField(out, "status");
-    AppendJsonString(out, StatusName(r.status));
-    out += ", ";
+    AppendTestHead(out, ex.tests[i], r, StatusName(r.status));
     AppendNumber(out, "steps", r.steps);
     out += ", ";
     AppendField(out, "message");
@@ -109,16 +116,7 @@ std::string FormatGradescope(const TExercise& ex, const TSubmissionResult& resul
   for (size_t i = 0; i < result.tests.size(); ++i) {
     const TTestResult& r = result.tests[i];
     out += "    {";
-    AppendField(out, "name");
-    AppendJsonString(out, ex.tests[i].name);
-    out += ", ";
-    AppendNumber(out, "score", r.score);
-    out += ", ";
-    AppendNumber(out, "max_score", r.maxScore);
-    out += ", ";
-    AppendField(out, "status");
-    AppendJsonString(out, r.status == TTestStatus::kPassed ? "passed" : "failed");
-    out += ", ";
+    AppendTestHead(out, ex.tests[i], r, r.status == TTestStatus::kPassed ? "passed" : "failed");
     AppendField(out, "output");
     AppendJsonString(out, ReportTestDetails(ex.tests[i], r));
     out += i + 1 < result.tests.size() ? "},\n" : "}\n";
