@@ -3,8 +3,9 @@
 # language, at the top of every source file that git tracks (or of the files named), and leaves
 # alone a file that already has one, so running it twice changes nothing. The header goes on line
 # 2 where line 1 must stay first: a "#!" line, a roff preprocessor line, an HTML doctype.
-# Data is left alone: program and stack files, fuzz corpora, golden and test data, generated
-# files, Markdown, JSON, debian/ (its copyright file says the licence) and anything not listed.
+# Data is left alone: program and stack files, fuzz corpora, golden files and the test data under
+# tests/ (whose line numbers the expected messages name), generated files, Markdown, JSON,
+# debian/ but its rules (the copyright file says the licence) and anything not listed.
 # Usage: tools/add-spdx.sh [--check | --dry-run] [FILE...]
 #   --check    change nothing; list the files that lack the header and fail if there are any
 #   --dry-run  change nothing; list the files that would get the header
@@ -39,6 +40,7 @@ header_for() {
       echo "// $id"
       return
       ;;
+    tests/*.toml | */tests/*.toml | */test/*.toml) return ;;
     *.sh | *.bash | *.cmake | *.cmake.in | */CMakeLists.txt | CMakeLists.txt | *.toml | *.py)
       echo "# $id"
       return
