@@ -41,6 +41,7 @@ bool TSession::Open(std::string_view program, const std::vector<std::string>* wo
   checkpoints.reset();
   cursor.reset(new TRun);
   lines.reset(new TRun);
+  linesStarted = false;
 
   TMessageBuffer err;
   // The order of the tool: the program first; the stack only for a program that loads.
@@ -82,7 +83,6 @@ bool TSession::Open(std::string_view program, const std::vector<std::string>* wo
   loaded = true;
 
   cursor->Start(&prog, initial, replayErr.get());
-  lines->Start(&prog, initial, replayErr.get());
   return true;
 }
 
@@ -148,6 +148,9 @@ std::string_view TSession::MessageHere() const {
 
 std::string TSession::Line(int32_t n) {
   if (!loaded || n < 0 || n >= total) return std::string();
+  // The run that lines are formatted from is made when the first line is asked for.
+  if (!linesStarted) lines->Start(&prog, initial, replayErr.get());
+  linesStarted = true;
   Move(*lines, n + 1);
   return TraceLine(prog, n, pcs[static_cast<size_t>(n)], lines->Executor().stack);
 }

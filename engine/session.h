@@ -97,6 +97,7 @@ class TSession {
   TMessageBuffer replayErr;      // where replays would print; they never reach a message
   std::unique_ptr<TRun> cursor;  // the position shown
   std::unique_ptr<TRun> lines;   // the position that Line formats from
+  bool linesStarted = false;
 };
 
 }  // namespace skladar

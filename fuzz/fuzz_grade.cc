@@ -2,7 +2,6 @@
 // test stack (the bytes after it), both written to files. The score is 0, 7 or 10 and agrees with
 // the result; the report holds exactly the one message that a judgement made here from the same
 // parts predicts; every file that Grade opened is closed again; a second call replaces the report.
-#include <dirent.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -35,18 +34,6 @@ struct TPaths {
 const TPaths& Paths() {
   static const TPaths paths;
   return paths;
-}
-
-// The number of file descriptors the process holds (counting the one that reads the list).
-int OpenFiles() {
-  DIR* dir = opendir("/proc/self/fd");
-  FUZZ_CHECK(dir != nullptr, "cannot list /proc/self/fd");
-  int count = 0;
-  while (dirent* entry = readdir(dir)) {
-    if (entry->d_name[0] != '.') ++count;
-  }
-  closedir(dir);
-  return count;
 }
 
 template <typename... Args>
@@ -132,12 +119,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   TVerdict expected = Judge(input.stack, input.program, paths.input.c_str());
 
-  const int filesBefore = OpenFiles();
+  const int filesBefore = OpenFileCount();
   int32_t score = -1;
   bool correct =
       Grade(paths.input.c_str(), paths.submission.c_str(), paths.report.c_str(), 12345, &score);
-  FUZZ_CHECK(OpenFiles() == filesBefore, "%d open files before Grade, %d after", filesBefore,
-             OpenFiles());
+  FUZZ_CHECK(OpenFileCount() == filesBefore, "%d open files before Grade, %d after", filesBefore,
+             OpenFileCount());
   std::string report = ReadFile(paths.report);
 
   FUZZ_CHECK(score == 0 || score == 7 || score == 10, "score %d", score);
@@ -150,8 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Once more without a score to set: the same result, and the report replaced, not extended.
   bool again =
       Grade(paths.input.c_str(), paths.submission.c_str(), paths.report.c_str(), 0, nullptr);
-  FUZZ_CHECK(OpenFiles() == filesBefore, "%d open files before Grade, %d after the second call",
-             filesBefore, OpenFiles());
+  FUZZ_CHECK(OpenFileCount() == filesBefore, "%d open files before Grade, %d after the second call",
+             filesBefore, OpenFileCount());
   FUZZ_CHECK(again == correct && ReadFile(paths.report) == report,
              "the second call gave %d and \"%s\"", again, Shown(ReadFile(paths.report)).c_str());
   return 0;

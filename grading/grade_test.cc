@@ -2,7 +2,6 @@
 // byte with the report it writes, plus the names and report paths it must refuse.
 #include "grading/grade.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <sys/inotify.h>
@@ -19,22 +18,17 @@
 
 #include "testing/files.h"
 #include "testing/temp_dir.h"
+#include "tests/expected_text.h"
 
 namespace {
 
+using e2e::kCorrect;
+using e2e::kCorrectWithMark;
+using e2e::kStepLimit;
+using e2e::kWrong;
+using skladar::OpenFileCount;
 using skladar::ReadFile;
 using skladar::WriteFile;
-
-// The verdicts.
-const std::string kCorrect = "Tvoja re\x9A"
-                             "itev je pravilna in ne uporablja ukaza mark (10/10 to\xE8"
-                             "k).\n";
-const std::string kCorrectWithMark =
-    "Tvoja resitev je pravilna, vendar je izvedla tudi ukaz mark (7/10 to\xE8"
-    "k).\n";
-const std::string kWrong = "Vsebina sklada po koncu izvajanja programa ni prava.\n";
-const std::string kStepLimit = "Program bi se izvajal ve\xE8"
-                               " kot 10000 korakov.\n";
 
 // The names every case passes to Grade, relative to its own directory.
 const char* const kInput = "vhod.txt";
@@ -62,18 +56,6 @@ void Place(const std::string& path, const Entry& entry) {
       ASSERT_EQ(0, mkdir(path.c_str(), 0700)) << path;
       break;
   }
-}
-
-// The number of file descriptors the process has open.
-int OpenFdCount() {
-  DIR* d = opendir("/proc/self/fd");
-  if (d == nullptr) return -1;
-  int n = 0;
-  while (dirent* e = readdir(d)) {
-    if (e->d_name[0] != '.') ++n;
-  }
-  closedir(d);
-  return n;
 }
 
 // A fresh temporary folder that the test works in; the previous working directory comes back
@@ -305,10 +287,10 @@ TEST_P(GradeTable, ResultScoreAndReport) {
   Place(kProgram, c.program);
   WriteFile(kReport, kStaleReport);
 
-  int fdsBefore = OpenFdCount();
+  int fdsBefore = OpenFileCount();
   int32_t score = -1;
   bool correct = Grade(kInput, kProgram, kReport, INT32_MIN, &score);
-  EXPECT_EQ(fdsBefore, OpenFdCount());
+  EXPECT_EQ(fdsBefore, OpenFileCount());
   EXPECT_EQ(c.correct, correct);
   EXPECT_EQ(c.score, score);
   EXPECT_EQ(c.report, ReadFile(kReport));
@@ -336,10 +318,10 @@ TEST(GradeNames, NullInputOrProgramName) {
     WorkDir dir;
     WriteFile(kInput, "5 0");
     WriteFile(kProgram, "pop");
-    int fdsBefore = OpenFdCount();
+    int fdsBefore = OpenFileCount();
     int32_t score = -1;
     EXPECT_FALSE(Grade(row.input, row.program, kReport, 0, &score));
-    EXPECT_EQ(fdsBefore, OpenFdCount());
+    EXPECT_EQ(fdsBefore, OpenFileCount());
     EXPECT_EQ(0, score);
     EXPECT_EQ(row.report, ReadFile(kReport));
   }
@@ -363,9 +345,9 @@ TEST(GradeNames, NullScore) {
     WorkDir dir;
     WriteFile(kInput, "5 0");
     WriteFile(kProgram, row.program);
-    int fdsBefore = OpenFdCount();
+    int fdsBefore = OpenFileCount();
     EXPECT_EQ(row.correct, Grade(kInput, kProgram, kReport, 0, nullptr));
-    EXPECT_EQ(fdsBefore, OpenFdCount());
+    EXPECT_EQ(fdsBefore, OpenFileCount());
     EXPECT_EQ(row.report, ReadFile(kReport));
   }
 }
@@ -380,10 +362,10 @@ TEST(GradeReport, CannotBeCreated) {
     WriteFile(kProgram, "pop");
     ASSERT_EQ(0, mkdir("subdir", 0700));
     DirWatch watch(dir.Path());
-    int fdsBefore = OpenFdCount();
+    int fdsBefore = OpenFileCount();
     int32_t score = 99;
     EXPECT_FALSE(Grade(kInput, kProgram, report, 0, &score));
-    EXPECT_EQ(fdsBefore, OpenFdCount());
+    EXPECT_EQ(fdsBefore, OpenFileCount());
     EXPECT_EQ(0, score);
     EXPECT_EQ(std::vector<std::string>(), watch.Touched());
     struct stat st;
@@ -399,10 +381,10 @@ TEST(GradeReport, CannotBeWritten) {
     WorkDir dir;
     WriteFile(kInput, "5 0");
     WriteFile(kProgram, program);
-    int fdsBefore = OpenFdCount();
+    int fdsBefore = OpenFileCount();
     int32_t score = 99;
     EXPECT_FALSE(Grade(kInput, kProgram, "/dev/full", 0, &score));
-    EXPECT_EQ(fdsBefore, OpenFdCount());
+    EXPECT_EQ(fdsBefore, OpenFileCount());
     EXPECT_EQ(0, score);
   }
 }
@@ -427,10 +409,10 @@ TEST(GradeReport, SameFileAsAnInput) {
     ASSERT_EQ(0, symlink(kInput, "link.txt"));
     ASSERT_EQ(0, link(kInput, "hard.txt"));
     DirWatch watch(dir.Path());
-    int fdsBefore = OpenFdCount();
+    int fdsBefore = OpenFileCount();
     int32_t score = 99;
     EXPECT_FALSE(Grade(kInput, kProgram, row.report, 0, &score));
-    EXPECT_EQ(fdsBefore, OpenFdCount());
+    EXPECT_EQ(fdsBefore, OpenFileCount());
     EXPECT_EQ(0, score);
     EXPECT_EQ(std::vector<std::string>(), watch.Touched());
     EXPECT_EQ("5 0", ReadFile(kInput));

@@ -28,6 +28,8 @@ namespace {
 using e2e::BadStackWord;
 using e2e::File;
 using e2e::FileKind;
+using e2e::kCorrect;
+using e2e::kWrong;
 using e2e::ProgramOpen;
 using e2e::Repeat;
 using e2e::StackOpen;
@@ -286,11 +288,6 @@ GradeResult RunGrade(const GradeCase& c) {
   r.report = skladar::ReadFile((scratch.Work() / "porocilo.txt").string());
   return r;
 }
-
-const std::string kCorrect = "Tvoja re\x9A"
-                             "itev je pravilna in ne uporablja ukaza mark (10/10 to\xE8"
-                             "k).\n";
-const std::string kWrong = "Vsebina sklada po koncu izvajanja programa ni prava.\n";
 
 std::vector<GradeCase> GradeCases() {
   const File stack50 = {"vhod.txt", "5 0"};

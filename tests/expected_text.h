@@ -1,5 +1,5 @@
-// What the tool prints, built the way a reader of the tests can check by eye: trace lines and the
-// messages that several end-to-end tables expect.
+// What the tools print, built the way a reader of the tests can check by eye: trace lines and the
+// messages that several test tables expect.
 //
 // Message texts are Windows-1250: 0xE8 is c with caron, 0x9A s with caron, 0x9E z with caron.
 // Hex escapes are split from the following text so they never swallow a letter.
@@ -63,6 +63,17 @@ inline std::string BadStackWord(const std::string& word) {
          "tevilo, ne pa \"" +
          word + "\".\n";
 }
+
+// Grade's verdicts, and the message of a run that reaches the step limit.
+inline const std::string kCorrect = "Tvoja re\x9A"
+                                    "itev je pravilna in ne uporablja ukaza mark (10/10 to\xE8"
+                                    "k).\n";
+inline const std::string kCorrectWithMark =
+    "Tvoja resitev je pravilna, vendar je izvedla tudi ukaz mark (7/10 to\xE8"
+    "k).\n";
+inline const std::string kWrong = "Vsebina sklada po koncu izvajanja programa ni prava.\n";
+inline const std::string kStepLimit = "Program bi se izvajal ve\xE8"
+                                      " kot 10000 korakov.\n";
 
 }  // namespace e2e
 

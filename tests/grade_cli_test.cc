@@ -13,8 +13,14 @@
 #include "testing/child_process.h"
 #include "testing/files.h"
 #include "testing/temp_dir.h"
+#include "tests/expected_text.h"
 
 namespace {
+
+using e2e::kCorrect;
+using e2e::kCorrectWithMark;
+using e2e::kStepLimit;
+using e2e::kWrong;
 
 using skladar::ReadFile;
 using skladar::TempDir;
@@ -47,15 +53,6 @@ RunResult RunProcess(const std::vector<std::string>& argv, const TempDir& cwd,
   return {r.out, r.err, r.exitCode};
 }
 
-const std::string kCorrect = "Tvoja re\x9A"
-                             "itev je pravilna in ne uporablja ukaza mark (10/10 to\xE8"
-                             "k).\n";
-const std::string kCorrectWithMark =
-    "Tvoja resitev je pravilna, vendar je izvedla tudi ukaz mark (7/10 to\xE8"
-    "k).\n";
-const std::string kWrong = "Vsebina sklada po koncu izvajanja programa ni prava.\n";
-const std::string kStepLimit = "Program bi se izvajal ve\xE8"
-                               " kot 10000 korakov.\n";
 const std::string kUsage = "Uporaba: skladar-grade vhod.txt program.txt porocilo.txt\n"
                            " -> oceni program.txt na testnem skladu iz datoteke vhod.txt\n"
                            "    in zapi\x9A"

@@ -19,6 +19,7 @@
 namespace {
 
 using e2e::File;
+using e2e::kStepLimit;
 using e2e::Repeat;
 using e2e::Tr;
 
@@ -90,8 +91,6 @@ std::string OnTerminal(const std::string& text) {
 }
 
 const char kPopMessage[] = "Vrstica 1: ukaz pop zahteva na skladu vsaj en element.\n";
-const char kStepLimit[] = "Program bi se izvajal ve\xE8"
-                          " kot 10000 korakov.\n";
 
 // The lines of the endless loop "l: push(1) jnz(l)" up to the step limit.
 std::string EndlessLines() {
