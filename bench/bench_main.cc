@@ -1,7 +1,9 @@
 // skladar_bench: the in-process benchmarks. "--tiny" runs them at tiny sizes; every other argument
 // goes to Google Benchmark.
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "bench/alloc_count.h"
 #include "bench/bench.h"

@@ -3,6 +3,7 @@
 //   roll-stack BLOCK ROLLS    the test stack of the silent worst case (BLOCK even)
 //   roll-program PER_LOOP     the submission of the silent worst case
 //   program BYTES             a program of exactly BYTES bytes whose first step fails
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>

@@ -1,6 +1,7 @@
 #include "bench/inputs.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace skladar::bench {
 

@@ -8,7 +8,6 @@
 #include "bench/bench.h"
 #include "bench/inputs.h"
 #include "engine/run.h"
-#include "machine/executor.h"
 #include "machine/item.h"
 #include "machine/limits.h"
 #include "machine/stack.h"

@@ -2,12 +2,13 @@
 // every step of a replay costs as much as a step can.
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "bench/bench.h"
 #include "bench/inputs.h"
 #include "engine/session.h"
+#include "machine/item.h"
 #include "machine/limits.h"
+#include "machine/stack.h"
 
 namespace skladar::bench {
 

@@ -1,6 +1,13 @@
 #include "engine/checkpoints.h"
 
 #include <algorithm>
+#include <utility>
+
+#include "machine/executor.h"
+#include "machine/item.h"
+#include "machine/limits.h"
+#include "machine/stack.h"
+#include "text/check.h"
 
 namespace skladar {
 

@@ -6,7 +6,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "machine/executor.h"
+#include "machine/item.h"
+#include "machine/limits.h"
+#include "machine/stack.h"
 #include "text/message_buffer.h"
+#include "text/program.h"
 
 namespace skladar {
 namespace {

@@ -1,5 +1,7 @@
 #include "engine/error_line.h"
 
+#include <cstddef>
+
 #include "text/ascii.h"
 
 namespace skladar {

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "machine/executor.h"
+#include "machine/item.h"
 #include "machine/limits.h"
 #include "machine/stack.h"
 #include "text/program.h"

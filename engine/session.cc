@@ -6,6 +6,8 @@
 #include "engine/stack_words.h"
 #include "engine/trace.h"
 #include "engine/trace_line.h"
+#include "machine/item.h"
+#include "text/reader.h"
 
 namespace skladar {
 

@@ -11,6 +11,8 @@
 
 #include "engine/checkpoints.h"
 #include "engine/run.h"
+#include "machine/executor.h"
+#include "machine/stack.h"
 #include "text/message_buffer.h"
 #include "text/program.h"
 

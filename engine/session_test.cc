@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/error_line.h"
 #include "engine/stack_words.h"
 #include "engine/trace.h"
+#include "machine/item.h"
 #include "text/message_buffer.h"
+#include "text/reader.h"
 
 namespace skladar {
 namespace {

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "machine/item.h"
+
 namespace skladar {
 
 namespace {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_util.h"
+#include "machine/item.h"
 #include "testing/temp_file.h"
 #include "text/ascii.h"
 #include "text/instruction.h"

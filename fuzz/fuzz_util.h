@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "machine/item.h"
 #include "machine/stack.h"
 
 namespace skladar::fuzz {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "grading/class_grade.h"
@@ -21,6 +22,7 @@
 #include "grading/formats/table.h"
 #include "grading/test_files.h"
 #include "grading/thread_pool.h"
+#include "machine/item.h"
 #include "text/file.h"
 
 namespace skladar {

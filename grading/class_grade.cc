@@ -1,14 +1,17 @@
 #include "grading/class_grade.h"
 
+#include <cstdio>
 #include <mutex>
 #include <new>
 #include <optional>
 #include <utility>
 
+#include "engine/run.h"
 #include "grading/class_run.h"
 #include "grading/thread_pool.h"
 #include "text/file.h"
 #include "text/message_buffer.h"
+#include "text/program.h"
 
 namespace skladar {
 

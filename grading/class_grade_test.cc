@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "grading/code_page.h"
@@ -12,6 +14,7 @@
 #include "grading/formats/json.h"
 #include "grading/grade.h"
 #include "grading/random.h"
+#include "machine/stack.h"
 #include "testing/files.h"
 #include "testing/temp_dir.h"
 #include "testing/temp_file.h"

@@ -1,6 +1,7 @@
 #include "grading/class_run.h"
 
 #include "machine/executor.h"
+#include "text/instruction.h"
 #include "text/message_buffer.h"
 
 namespace skladar {

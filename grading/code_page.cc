@@ -1,5 +1,6 @@
 #include "grading/code_page.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace skladar {

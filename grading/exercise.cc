@@ -3,11 +3,13 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/run.h"
 #include "grading/class_run.h"
 #include "grading/code_page.h"
 #include "grading/random.h"
 #include "grading/reversal.h"
 #include "machine/limits.h"
+#include "text/check.h"
 #include "text/reader.h"
 
 namespace skladar {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/item.h"
 #include "machine/stack.h"
 #include "text/instruction.h"
 #include "text/program.h"

@@ -2,7 +2,6 @@
 
 #include <toml++/toml.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -11,8 +10,11 @@
 
 #include "grading/class_run.h"
 #include "grading/code_page.h"
+#include "machine/item.h"
 #include "text/file.h"
+#include "text/instruction.h"
 #include "text/message_buffer.h"
+#include "text/program.h"
 #include "text/reader.h"
 
 namespace skladar {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "grading/exercise.h"
+#include "machine/stack.h"
 
 namespace skladar {
 

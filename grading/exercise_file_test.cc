@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "grading/code_page.h"
+#include "machine/item.h"
 #include "testing/temp_dir.h"
 #include "testing/temp_file.h"
+#include "text/instruction.h"
 
 namespace skladar {
 namespace {

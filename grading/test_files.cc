@@ -6,8 +6,8 @@
 #include <system_error>
 #include <utility>
 
-#include "grading/class_run.h"
 #include "grading/code_page.h"
+#include "machine/stack.h"
 #include "text/file.h"
 #include "text/message_buffer.h"
 

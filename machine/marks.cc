@@ -3,6 +3,8 @@
 
 #include "machine/executor.h"
 #include "machine/item.h"
+#include "machine/stack.h"
+#include "text/instruction.h"
 
 namespace skladar {
 

@@ -5,7 +5,9 @@
 
 #include "machine/executor.h"
 #include "machine/item.h"
+#include "machine/stack.h"
 #include "text/check.h"
+#include "text/instruction.h"
 
 namespace skladar {
 

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
-#include <cstddef>
 #include <filesystem>
 #include <ostream>
 #include <string>

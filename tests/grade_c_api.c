@@ -5,6 +5,7 @@
  *
  * EXPECTED_SCORE is 10, 7 or 0; for 0 the report must hold the verdict that the result is wrong.
  * Exits with 0 when everything matches, 1 otherwise, 2 on a wrong command line. */
+#include <stdbool.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>

@@ -40,10 +40,4 @@ std::string CsvRow(const TSubmissionResult& r) {
   return out;
 }
 
-std::string FormatCsv(const TExercise& ex, const std::vector<TSubmissionResult>& results) {
-  std::string out = CsvHeader(ex);
-  for (const TSubmissionResult& r : results) out += CsvRow(r);
-  return out;
-}
-
 }  // namespace skladar

@@ -3,7 +3,6 @@
 #define SKLADAR_GRADING_FORMATS_CSV_H_
 
 #include <string>
-#include <vector>
 
 #include "grading/class_grade.h"
 #include "grading/exercise.h"
@@ -18,8 +17,6 @@ std::string CsvHeader(const TExercise& ex);
 
 // The row of one submission.
 std::string CsvRow(const TSubmissionResult& result);
-
-std::string FormatCsv(const TExercise& ex, const std::vector<TSubmissionResult>& results);
 
 }  // namespace skladar
 

@@ -1,5 +1,7 @@
 #include "grading/formats/json.h"
 
+#include <cstddef>
+
 #include "grading/code_page.h"
 #include "grading/formats/json_writer.h"
 #include "grading/formats/report.h"
@@ -92,15 +94,6 @@ std::string FormatJson(const TExercise& ex, const std::vector<TSubmissionResult>
     out += i + 1 < results.size() ? ",\n" : "\n";
   }
   out += "]\n";
-  return out;
-}
-
-std::string FormatJsonLines(const TExercise& ex, const std::vector<TSubmissionResult>& results) {
-  std::string out;
-  for (const TSubmissionResult& r : results) {
-    out += JsonSubmission(ex, r);
-    out += '\n';
-  }
   return out;
 }
 

@@ -18,9 +18,6 @@ std::string JsonSubmission(const TExercise& ex, const TSubmissionResult& result)
 // A JSON array of the submissions' objects, one a line.
 std::string FormatJson(const TExercise& ex, const std::vector<TSubmissionResult>& results);
 
-// One line for each submission, holding its object: the lines of disjoint batches concatenate.
-std::string FormatJsonLines(const TExercise& ex, const std::vector<TSubmissionResult>& results);
-
 // The results.json that Gradescope's autograder reads, for one submission: score, output, and tests
 // with name, score, max_score, status (passed or failed) and output.
 std::string FormatGradescope(const TExercise& ex, const TSubmissionResult& result);

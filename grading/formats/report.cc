@@ -1,6 +1,10 @@
 #include "grading/formats/report.h"
 
+#include <cstddef>
+#include <cstdint>
+
 #include "grading/code_page.h"
+#include "machine/stack.h"
 
 namespace skladar {
 

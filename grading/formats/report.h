@@ -7,6 +7,7 @@
 
 #include "grading/class_grade.h"
 #include "grading/exercise.h"
+#include "machine/item.h"
 
 namespace skladar {
 

@@ -1,6 +1,8 @@
 #include "grading/formats/table.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <utility>
 
 #include "grading/code_page.h"
 

@@ -12,8 +12,11 @@
 #include <vector>
 
 #include "app/tool.h"
+#include "engine/run.h"
 #include "engine/session.h"
 #include "grading/grade.h"
+#include "machine/item.h"
+#include "text/program.h"
 
 namespace {
 
