@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process entry.
 #include <cstdio>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tool as a whole: its command line, the usage text, the version or the trace run.
 #ifndef SKLADAR_APP_TOOL_H_
 #define SKLADAR_APP_TOOL_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The trace run: the tool's main use.
 #ifndef SKLADAR_APP_TRACE_RUN_H_
 #define SKLADAR_APP_TRACE_RUN_H_

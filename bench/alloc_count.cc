@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replaces the global operator new and delete of the benchmark binary with counting ones, so that
 // a benchmark can tell how often the code under test allocates (the array forms and the sized
 // delete forward to these by default).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Counts the heap allocations made through operator new in the benchmark binary.
 #ifndef SKLADAR_BENCH_ALLOC_COUNT_H_
 #define SKLADAR_BENCH_ALLOC_COUNT_H_

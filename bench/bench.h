@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The benchmark binary's parts: each file registers its benchmarks at the sizes asked for.
 #ifndef SKLADAR_BENCH_BENCH_H_
 #define SKLADAR_BENCH_BENCH_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // skladar_bench: the in-process benchmarks. "--tiny" runs them at tiny sizes; every other argument
 // goes to Google Benchmark.
 #include <cstdint>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Grading a class in one process against a shell loop of the three-argument form:
 #
 #   bench/class_grade.sh          1000 submissions x 10 test stacks

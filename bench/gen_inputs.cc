@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // skladar-bench-gen: writes the inputs of bench/run.sh to standard output.
 //   stack COUNT               a stack description of COUNT varied items
 //   roll-stack BLOCK ROLLS    the test stack of the silent worst case (BLOCK even)

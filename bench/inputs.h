@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Deterministic inputs for the benchmarks: stacks, stack description files and programs.
 #ifndef SKLADAR_BENCH_INPUTS_H_
 #define SKLADAR_BENCH_INPUTS_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading a program, reading a stack description file, and the silent run of the grading loop.
 #include <cstdint>
 #include <cstdio>

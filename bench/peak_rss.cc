@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // skladar-peak-rss: runs a command and writes its peak resident memory, in kilobytes, to a file.
 // bench/run.sh uses it where /usr/bin/time -v is missing.
 //   skladar-peak-rss OUT_FILE COMMAND [ARG...]

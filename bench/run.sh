@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The performance figures of the tool, in one command:
 #
 #   bench/run.sh          full sizes: a trace of about a gigabyte, a million-item stack file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stepping sessions on the worst case: nearly every step rolls a block of `rollBlock` items, so
 // every step of a replay costs as much as a step can.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TExecutor::Step per instruction kind. Each case runs one instruction over and over on the same
 // stack: after every step the loop puts back the stack's count, the few top items the step
 // overwrote, and the address. The "restore only" case times that bookkeeping alone.

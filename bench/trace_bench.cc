@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Formatting trace lines: the incremental writer against formatting every line from scratch.
 #include <cstdint>
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saved states of one run, from which any step can be reached again by replay.
 #ifndef SKLADAR_ENGINE_CHECKPOINTS_H_
 #define SKLADAR_ENGINE_CHECKPOINTS_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checkpoints: which are kept, within their budget, and that restoring one gives its state back.
 #include "engine/checkpoints.h"
 

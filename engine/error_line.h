@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program line that a load message names.
 #ifndef SKLADAR_ENGINE_ERROR_LINE_H_
 #define SKLADAR_ENGINE_ERROR_LINE_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A run of a loaded program, advanced one trace line at a time: the one run loop of the project.
 #ifndef SKLADAR_ENGINE_RUN_H_
 #define SKLADAR_ENGINE_RUN_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run loop: when a run stops, why, and when the step limit's message is printed.
 #include "engine/run.h"
 

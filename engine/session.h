@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A stepping session: a program and an initial stack from memory, any step of their run on request.
 #ifndef SKLADAR_ENGINE_SESSION_H_
 #define SKLADAR_ENGINE_SESSION_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stepping sessions: every position reached by stepping, jumping or running is the state of a
 // straight run after as many steps.
 #include "engine/session.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/stack_words.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The initial stack given as command-line words.
 #ifndef SKLADAR_ENGINE_STACK_WORDS_H_
 #define SKLADAR_ENGINE_STACK_WORDS_H_

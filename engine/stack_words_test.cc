@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The initial stack given as command-line words.
 #include "engine/stack_words.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The trace of a run: one line per step, written in large blocks, with the run's messages placed
 // after the lines that led to them.
 #ifndef SKLADAR_ENGINE_TRACE_H_

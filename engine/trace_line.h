@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One line of the trace, formatted from scratch. TraceLine is the reference formatting: the fast
 // trace writer (trace_writer.h) must write exactly what it gives, and the writer's unit test, its
 // fuzz target and its benchmark check and measure the writer against it.

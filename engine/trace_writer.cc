@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/trace_writer.h"
 
 #include <algorithm>

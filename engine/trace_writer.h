@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The trace of a run, written in large blocks.
 #ifndef SKLADAR_ENGINE_TRACE_WRITER_H_
 #define SKLADAR_ENGINE_TRACE_WRITER_H_

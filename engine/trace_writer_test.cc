@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Trace lines: their columns, and the buffered writer that formats only what a step changed.
 #include "engine/trace_writer.h"
 

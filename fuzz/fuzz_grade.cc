@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Grades an arbitrary submission (the input's bytes up to the first 0xFF byte) on an arbitrary
 // test stack (the bytes after it), both written to files. The score is 0, 7 or 10 and agrees with
 // the result; the report holds exactly the one message that a judgement made here from the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loads arbitrary bytes as a program. A failed load prints exactly one message; a successful one
 // prints nothing, resolves every jump inside the program, and survives a round trip through the
 // program text rebuilt from its instructions and labels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs an arbitrary program on an arbitrary initial stack (the input's bytes up to the first 0xFF
 // byte, and the stack description after it) twice:
 //  - through the run loop of TRun with the trace written by TTraceWriter, whose incremental

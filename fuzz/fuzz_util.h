@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers that the fuzz targets share: property checks, input splitting, the text of a stack.
 #ifndef SKLADAR_FUZZ_FUZZ_UTIL_H_
 #define SKLADAR_FUZZ_FUZZ_UTIL_H_

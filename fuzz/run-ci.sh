@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets in build-fuzz (clang, AddressSanitizer, UndefinedBehaviorSanitizer,
 # leak checks on) and runs each of them
 #   - once over every input in fuzz/regressions/<target>/ (files directly in it; inputs of bugs

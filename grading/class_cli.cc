@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "grading/class_cli.h"
 
 #include <CLI/CLI.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The class form of skladar-grade: an exercise, its tests and many submissions in one command.
 #ifndef SKLADAR_GRADING_CLASS_CLI_H_
 #define SKLADAR_GRADING_CLASS_CLI_H_

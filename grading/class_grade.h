@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Grading submissions against every test of an exercise.
 #ifndef SKLADAR_GRADING_CLASS_GRADE_H_
 #define SKLADAR_GRADING_CLASS_GRADE_H_

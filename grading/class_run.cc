@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "grading/class_run.h"
 
 #include "machine/executor.h"

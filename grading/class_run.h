@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one place where class grading runs a program on a test stack.
 #ifndef SKLADAR_GRADING_CLASS_RUN_H_
 #define SKLADAR_GRADING_CLASS_RUN_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "grading/code_page.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversion between the tool's Windows-1250 texts and UTF-8.
 #ifndef SKLADAR_GRADING_CODE_PAGE_H_
 #define SKLADAR_GRADING_CODE_PAGE_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An exercise for a class: its texts, its test stacks, what a correct result is, and its rules.
 #ifndef SKLADAR_GRADING_EXERCISE_H_
 #define SKLADAR_GRADING_EXERCISE_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "grading/exercise_file.h"
 
 #include <toml++/toml.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading an exercise from its TOML file.
 #ifndef SKLADAR_GRADING_EXERCISE_FILE_H_
 #define SKLADAR_GRADING_EXERCISE_FILE_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "grading/exercise.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "grading/grade.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Grading a submission for the reversal exercise: the interface for graders outside the tool. */
 #ifndef SKLADAR_GRADING_GRADE_H_
 #define SKLADAR_GRADING_GRADE_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Grading a submission with a verdict that tells the student's faults from the grader's.
 #ifndef SKLADAR_GRADING_GRADE_FILES_H_
 #define SKLADAR_GRADING_GRADE_FILES_H_

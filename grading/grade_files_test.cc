@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The verdict behind Grade's result: who must act, the score, and the message for the grader.
 #include "grading/grade_files.h"
 

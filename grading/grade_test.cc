@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The grading operation, end to end through Grade: every verdict and message, compared byte for
 // byte with the report it writes, plus the names and report paths it must refuse.
 #include "grading/grade.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // skladar-grade: grades a submission, or a whole class against an exercise, from the command line.
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small pseudo-random generator that gives the same numbers on every platform.
 #ifndef SKLADAR_GRADING_RANDOM_H_
 #define SKLADAR_GRADING_RANDOM_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The test stacks of the reversal exercise, which Grade and the built-in class exercise judge.
 #ifndef SKLADAR_GRADING_REVERSAL_H_
 #define SKLADAR_GRADING_REVERSAL_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "grading/test_files.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests given as stack description files on the command line.
 #ifndef SKLADAR_GRADING_TEST_FILES_H_
 #define SKLADAR_GRADING_TEST_FILES_H_

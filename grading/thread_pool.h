@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fixed set of worker threads sharing a list of tasks.
 #ifndef SKLADAR_GRADING_THREAD_POOL_H_
 #define SKLADAR_GRADING_THREAD_POOL_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The outcome of grading one submission, as the grading library tells it to its own front ends.
 #ifndef SKLADAR_GRADING_VERDICT_H_
 #define SKLADAR_GRADING_VERDICT_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The binary instructions: add, sub, mul and the comparisons lt, le, gt, ge, eq, ne.
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The executor: the state of a running program and its step.
 #ifndef SKLADAR_MACHINE_EXECUTOR_H_
 #define SKLADAR_MACHINE_EXECUTOR_H_

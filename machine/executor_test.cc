@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The executor: every instruction, its checks and their order, and what a step leaves behind.
 #include "machine/executor.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One item of the stack: a mark or a 32-bit signed integer.
 #ifndef SKLADAR_MACHINE_ITEM_H_
 #define SKLADAR_MACHINE_ITEM_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The machine's fixed limits.
 #ifndef SKLADAR_MACHINE_LIMITS_H_
 #define SKLADAR_MACHINE_LIMITS_H_

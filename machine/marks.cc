@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The instructions on marks: mark, counttomark, cleartomark.
 #include <cstdint>
 

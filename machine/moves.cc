@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The instructions that move items about or branch: exch, dup, pop, copy, index, roll, push, jnz.
 #include <algorithm>
 #include <cstdint>

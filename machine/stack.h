@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bounded stack of the machine.
 #ifndef SKLADAR_MACHINE_STACK_H_
 #define SKLADAR_MACHINE_STACK_H_

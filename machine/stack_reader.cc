@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a stack description: TStack::ReadFrom.
 #include <algorithm>
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stack items, the bounded stack and reading stack descriptions.
 #include "machine/stack.h"
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian packages the way a distribution does (dpkg-buildpackage -us -uc -b in a copy of
 # the checkout, so the checkout stays clean), fails on any lintian error or warning, checks what
 # each package holds, installs them on this machine, checks the installed commands, man pages and

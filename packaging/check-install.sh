@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs Skladar into a temporary prefix with cmake --install and checks what graders outside the
 # tool rely on: the exact set of installed files, the commands running from the prefix, a C program
 # built through pkg-config and a CMake project built through find_package(Skladar), both scoring

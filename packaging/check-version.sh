@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks that every place that states the release agrees with the CMake project version, the one
 # place it is set: the top entry of debian/changelog, the newest release of CHANGELOG.md (with the
 # same date), the footer of every man page, and, given a build directory, the --version of both

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Helpers shared by the packaging checks: sourced, not run. The caller sets $work (a scratch
 # directory), $examples (the examples directory) and the name used in messages, $check_name.
 

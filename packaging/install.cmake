@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Install rules: the two commands, the grading library with its C header, a pkg-config file, a CMake
 # package (find_package(Skladar) gives Skladar::grade) and the man pages. Every version they carry
 # comes from the project version. The static libraries and the tests stay in the build tree; the

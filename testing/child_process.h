@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running a child process for tests: a built tool, another command, or a function in a fork.
 #ifndef SKLADAR_TESTING_CHILD_PROCESS_H_
 #define SKLADAR_TESTING_CHILD_PROCESS_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A stream for tests that delivers some bytes and then fails as a bad disk would.
 #ifndef SKLADAR_TESTING_FAILING_FILE_H_
 #define SKLADAR_TESTING_FAILING_FILE_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files for tests: whole files read back byte for byte or written in one go, and the count of open
 // files that shows a leak.
 #ifndef SKLADAR_TESTING_FILES_H_

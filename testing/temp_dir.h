@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A temporary folder for tests, for the files that a test names.
 #ifndef SKLADAR_TESTING_TEMP_DIR_H_
 #define SKLADAR_TESTING_TEMP_DIR_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A temporary file for tests: bytes to read from, or a sink whose contents can be read back.
 #ifndef SKLADAR_TESTING_TEMP_FILE_H_
 #define SKLADAR_TESTING_TEMP_FILE_H_

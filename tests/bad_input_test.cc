@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hostile inputs end to end: program and stack files that are directories, FIFOs, /dev/null,
 // unreadable, 10 MB long, or hold NUL bytes and bytes above 0x7F; very many stack words. Each row
 // runs the built tool, or Grade in a child process, in a fresh directory and compares standard

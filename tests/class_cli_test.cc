@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the built skladar-grade in its class form over the fixture class in tests/class and compares
 // standard output, standard error, exit status and reports byte for byte with the golden files in
 // tests/class/golden. SKLADAR_UPDATE_GOLDEN=1 in the environment rewrites them instead.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Configures the project in WORK_DIR as if GoogleTest were not installed and checks that the
 # configure step fails with the message that names the package and the switch for the tools alone.
 #   cmake -DSOURCE_DIR=... -DWORK_DIR=... -P configure_without_googletest.cmake

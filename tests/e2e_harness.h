@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the built skladar executable in a scratch directory and captures what it prints.
 #ifndef SKLADAR_TESTS_E2E_HARNESS_H
 #define SKLADAR_TESTS_E2E_HARNESS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End-to-end tests of the trace run: each case runs the built tool in a scratch directory and
 // compares its standard output, standard error and exit status byte for byte.
 //

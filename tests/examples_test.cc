@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End-to-end runs of the programs in examples/: every program with a stack description file of the
 // same name must trace cleanly to its known final stack, and the grader must score the two reversal
 // programs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the tools print, built the way a reader of the tests can check by eye: trace lines and the
 // messages that several test tables expect.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Faults of the machine, end to end: a failed read (injected by strace), an endless stream and a
 // process that runs out of memory (under a limit of its address space), for the built tool and
 // the built grader. Each case compares standard output, standard error, the exit status and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* A grader outside the tool, written in C: calls Grade from the shared grading library on the files
  * named on its command line and checks the result, the score and the report it writes.
  *

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the built skladar-grade as a grader would and compares its standard output, standard error,
 // exit status and report byte for byte; checks that the grading library exports Grade alone.
 #include <gtest/gtest.h>

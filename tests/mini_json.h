@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small JSON reader for tests: checks the syntax of a whole document and gives its values.
 #ifndef SKLADAR_TESTS_MINI_JSON_H_
 #define SKLADAR_TESTS_MINI_JSON_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the two output streams of the built tool go and what happens when they cannot be written:
 // both streams into one pipe and onto a terminal (through script(1)), a full disk, a closed pipe.
 // Each case compares what arrives, the exit status and how the process ended byte for byte.

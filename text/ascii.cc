@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "text/ascii.h"
 
 #include <cstddef>

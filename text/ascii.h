@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Character classes and case rules of the "C" locale, independent of the process's locale.
 #ifndef SKLADAR_TEXT_ASCII_H_
 #define SKLADAR_TEXT_ASCII_H_

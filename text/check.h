@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal invariants that hold in every build type, release included.
 #ifndef SKLADAR_TEXT_CHECK_H_
 #define SKLADAR_TEXT_CHECK_H_

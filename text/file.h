@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening and closing the files that the drivers read and write.
 #ifndef SKLADAR_TEXT_FILE_H_
 #define SKLADAR_TEXT_FILE_H_

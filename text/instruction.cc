@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "text/instruction.h"
 
 #include "text/ascii.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The instruction set: codes, keywords, display texts and arguments, and the loaded instruction.
 #ifndef SKLADAR_TEXT_INSTRUCTION_H_
 #define SKLADAR_TEXT_INSTRUCTION_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "text/message_buffer.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Messages held in memory behind a stream, to be passed on later.
 #ifndef SKLADAR_TEXT_MESSAGE_BUFFER_H_
 #define SKLADAR_TEXT_MESSAGE_BUFFER_H_

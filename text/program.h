@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program text: reading a program file into a loaded program with resolved jumps.
 #ifndef SKLADAR_TEXT_PROGRAM_H_
 #define SKLADAR_TEXT_PROGRAM_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program loader and the display of instructions.
 #include "text/program.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The character reader: bytes from a stream or from memory, with one character of push-back.
 #ifndef SKLADAR_TEXT_READER_H_
 #define SKLADAR_TEXT_READER_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The character reader: push-back, the lasting end, integers, white space and words.
 #include "text/reader.h"
 

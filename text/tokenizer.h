@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tokenizer of the program text: the tokens and the function that reads them.
 #ifndef SKLADAR_TEXT_TOKENIZER_H_
 #define SKLADAR_TEXT_TOKENIZER_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tokenizer: names, punctuation, numbers, comments, line counting and bad characters.
 #include "text/tokenizer.h"
 

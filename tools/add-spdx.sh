@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Puts the one-line licence header "SPDX-License-Identifier: MIT", in the comment form of the file's
 # language, at the top of every source file that git tracks (or of the files named), and leaves
 # alone a file that already has one, so running it twice changes nothing. The header goes on line

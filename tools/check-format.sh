@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Fails when a C or C++ file of the tree is not formatted as .clang-format says.
 set -euo pipefail
 cd "$(dirname "$0")/.."

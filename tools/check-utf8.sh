@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Fails when a tracked text file is not valid UTF-8 (plain ASCII is), so that every document, man
 # page and source reads the same on every screen. Files that .gitattributes marks as not text
 # (-text) or as in another encoding (encoding=...), and files holding NUL bytes, are data and are

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the web side into build-web/ (or $SKLADAR_WEB_OUT): the engine's JavaScript module
 # build-web/engine/skladar.mjs, one ES module with the WebAssembly inlined.
 #   web/build.sh            build

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "grading/formats/csv.h"
 
 #include "grading/code_page.h"

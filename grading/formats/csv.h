@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The CSV output: one row for each submission, one column for each test.
 #ifndef SKLADAR_GRADING_FORMATS_CSV_H_
 #define SKLADAR_GRADING_FORMATS_CSV_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "grading/formats/json.h"
 
 #include <cstddef>

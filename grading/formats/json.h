@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The JSON outputs: a list of submissions, JSON Lines, and Gradescope's results.json.
 #ifndef SKLADAR_GRADING_FORMATS_JSON_H_
 #define SKLADAR_GRADING_FORMATS_JSON_H_

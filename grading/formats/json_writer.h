@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pieces of JSON that the output formats are made of.
 #ifndef SKLADAR_GRADING_FORMATS_JSON_WRITER_H_
 #define SKLADAR_GRADING_FORMATS_JSON_WRITER_H_

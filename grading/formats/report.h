@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The report of one submission, for its student: every test with its stacks, steps and message.
 #ifndef SKLADAR_GRADING_FORMATS_REPORT_H_
 #define SKLADAR_GRADING_FORMATS_REPORT_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "grading/formats/table.h"
 
 #include <algorithm>

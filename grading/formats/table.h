@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The readable table that the grader prints by default.
 #ifndef SKLADAR_GRADING_FORMATS_TABLE_H_
 #define SKLADAR_GRADING_FORMATS_TABLE_H_

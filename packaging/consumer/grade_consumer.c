@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* A grader outside the tool, built against an installed Skladar: grades one submission through the
  * grading library and checks the score and the verdict it gets. */
 #include <skladar/grade.h>

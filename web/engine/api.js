@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's JavaScript interface: the tool, Grade and stepping sessions over the WebAssembly
 // build. All byte data are Uint8Arrays; texts of the tool are Windows-1250 bytes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Emscripten output below expects `require` and `__dirname` under Node.js; elsewhere (a
 // browser page, a Web Worker, also one started from a Blob URL) it uses neither. The module finds
 // no files: its WebAssembly is inlined.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The C functions that the JavaScript module calls: the tool, Grade and stepping sessions.
 #ifndef _GNU_SOURCE
 #define _GNU_SOURCE 1  // fopencookie

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Builds the playground into one self-contained HTML file: the page's script, its styles and the
 // worker's script with the engine, all inlined.
 //   node web/playground/build.mjs [--engine build-web/engine/skladar.mjs] [--out build-web/playground.html]

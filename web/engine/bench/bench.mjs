@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The WebAssembly engine against the native tool on the benchmark workloads, in one run:
 //   node web/engine/bench/bench.mjs [--tiny] [--skladar build/skladar]
 //                                   [--module build-web/engine/skladar.mjs]

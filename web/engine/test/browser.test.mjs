@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The module in a browser: imported by a page from a Blob URL, and inside a module Web Worker
 // started from a Blob URL, under headless Chromium. The page fetches the module's text from a
 // small server here; nothing else is served, so the module can find no file of its own.

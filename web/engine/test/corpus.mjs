@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A seeded random corpus of programs and stacks: every instruction, labels, loops, bad input.
 const kPlain = ["exch", "dup", "pop", "copy", "index", "roll", "add", "sub", "mul", "lt", "le",
   "gt", "ge", "eq", "ne", "mark", "counttomark", "cleartomark"];

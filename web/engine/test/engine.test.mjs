@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The WebAssembly engine against the native tools, byte for byte, and its sessions against a
 // straight run. Run by ctest (web/engine/test/run.sh), which sets the paths in the environment.
 import assert from "node:assert/strict";

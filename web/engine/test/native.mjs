@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the native tools on files in a scratch directory, for comparison with the module.
 import { spawnSync } from "node:child_process";
 import { mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";

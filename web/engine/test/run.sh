@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the WebAssembly engine and runs its Node.js tests against the native tools, for ctest:
 #   run.sh SKLADAR_BIN SKLADAR_GRADE_BIN TESTS_BIN OUT_DIR REQUIRE(ON/OFF)
 # TESTS_BIN is the unit test binary, which writes the end-to-end table for the Node tests.

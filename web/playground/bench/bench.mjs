@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Benchmark of the playground page (figures, not a test) on the worst workload: a stack of 20000
 // items whose every step of five rolls the whole block, over the step limit of 10000 steps.
 //   node web/playground/bench/bench.mjs [build-web/playground.html]

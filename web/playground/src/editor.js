@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program editor: CodeMirror with the stack language, line numbers, a breakpoint gutter, the
 // lines of the current step, and a load error marked on its line.
 import { defaultKeymap, history, historyKeymap } from '@codemirror/commands';

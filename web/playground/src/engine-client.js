@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's side of the engine: starts the worker from the page's inlined worker code (a Blob
 // URL, since a page opened from disk may not start a worker from a file) and turns requests into
 // promises. A worker that dies or whose engine fails is replaced by a new one: requests it held

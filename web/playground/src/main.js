@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The playground page: the program editor, the stack field, the run, stepping and breakpoints,
 // the trace table, the stack picture, the exercise check, the share link and the downloads.
 import {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The share link: "#p=" the program's bytes and "&s=" the stack field's bytes, each in base64url
 // without padding; "&m=f" when the stack field holds a stack file's text.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Highlighting for the stack language: keywords in any case, label definitions, the label of a
 // jnz, push's number, parentheses and % comments. Only colours: what loads is the engine's say.
 import { HighlightStyle, StreamLanguage, syntaxHighlighting } from '@codemirror/language';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stack as a picture: a column of cells, the top at the top, marks drawn as marks, the cells
 // that the last step may have changed highlighted (none at step 0); a deep stack shows its top
 // part and how many items lie below it.

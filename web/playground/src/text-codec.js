@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text to the tool's bytes and back. The tool's texts are Windows-1250; the page's are strings.
 
 // Splits a stack field into the words a shell would pass to the tool (no quoting).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The trace as a table that renders only the rows in view. Lines come from the engine in small
 // batches, the current step's line first, and are kept in a bounded cache; the message of a run
 // that failed or hit the step limit is shown in its own row just below the last line.

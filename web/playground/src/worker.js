@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's side of the page: runs in a Web Worker, owns the engine and the one open session,
 // and answers the page's requests in the order they come. Texts cross to the page as strings
 // (decoded from Windows-1250); bytes that the page downloads cross as Blobs.

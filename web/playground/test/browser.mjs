@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starts the system's Chromium headless through playwright-core (which never downloads a browser
 // of its own). The browser is found in $CHROMIUM, else as chromium on PATH.
 import { accessSync, constants } from 'node:fs';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the native tools on the same input as the page, for comparison: files are written to a
 // fresh directory that is the tools' working directory.
 import { spawnSync } from 'node:child_process';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drives the playground page through its data-testid hooks, as a user would.
 import { pathToFileURL } from 'node:url';
 import { resolve } from 'node:path';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End-to-end tests of the built playground page in headless Chromium, opened through file://,
 // compared with the native skladar and skladar-grade on the same input.
 import assert from 'node:assert/strict';
