@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the page (web/build.sh) and runs its browser tests in headless Chromium, for ctest:
 #   run-tests.sh SKLADAR_BIN SKLADAR_GRADE_BIN OUT_DIR REQUIRE(ON/OFF)
 # Exits 77 (skipped), with a line saying what to install, when Chromium, Node.js, Emscripten or
@@ -32,4 +33,4 @@ export SKLADAR_BIN="$bin" SKLADAR_GRADE_BIN="$grade"
 export PLAYGROUND_HTML="$out/playground.html"
 export SCREENSHOT_DIR="$root/build-web/screenshots"
 cd "$root/web"
-exec node --test --test-reporter=spec --test-concurrency=1 "$here"/*.test.mjs
+exec node --test --test-concurrency=1 "$here"/*.test.mjs
