@@ -13,6 +13,7 @@
 #include "grading/class_run.h"
 #include "grading/code_page.h"
 #include "machine/item.h"
+#include "machine/stack.h"
 #include "text/file.h"
 #include "text/instruction.h"
 #include "text/message_buffer.h"
@@ -28,6 +29,31 @@ constexpr int64_t kMaxGenerated = 10000;
 constexpr int64_t kMaxGeneratedItems = 100000;
 // The most items that the generated tests of one [[generate]] may hold together.
 constexpr int64_t kMaxGeneratedTotal = 10000000;
+
+// Opens `path`, passes the stream to `read` and closes it again; returns what `read` returned.
+// `unreadable` tells whether the file could not be opened or a read failed half-way, in which case
+// `read` has printed nothing of its own.
+template <typename Read>
+bool ReadFromFile(const std::string& path, bool& unreadable, Read&& read) {
+  std::FILE* f = OpenInput(path.c_str());
+  bool ok = f != nullptr && read(f);
+  unreadable = f == nullptr || (!ok && std::ferror(f) != 0);
+  CloseFile(f);
+  return ok;
+}
+
+// Reads the whole file `path` into `bytes`; false when it cannot be opened or read.
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+  bool unreadable = false;
+  ReadFromFile(path, unreadable, [&](std::FILE* f) {
+    bytes.clear();
+    char block[4096];
+    size_t n;
+    while ((n = std::fread(block, 1, sizeof block, f)) > 0) bytes.append(block, n);
+    return std::ferror(f) == 0;
+  });
+  return !unreadable;
+}
 
 // Reads one exercise file; every check prints its message through Fail.
 class TExerciseReader {
@@ -169,16 +195,22 @@ bool TExerciseReader::StackValue(const toml::table& tbl, std::string_view textKe
   }
   const toml::node* node = tbl.get(hasText ? textKey : fileKey);
   if (!String(tbl, hasText ? textKey : fileKey, true, hasText ? text : file)) return false;
+  TMessageBuffer messages;
+  bool read = false;
   if (hasFile) {
     stackName = Relative(file);
-    if (!ReadWholeFile(stackName, text)) {
+    bool unreadable = false;
+    read = ReadFromFile(stackName, unreadable,
+                        [&](std::FILE* f) { return stack.ReadFrom(f, messages.get()); });
+    if (unreadable) {
       return Fail(node->source(), "ne morem odpreti datoteke s skladom " + Quoted(stackName));
     }
   } else {
     stackName = testName;
+    TReader reader{std::string_view(text)};
+    read = stack.ReadFrom(reader, messages.get());
   }
-  TMessageBuffer messages;
-  if (!StackFromText(text, stack, messages.get())) {
+  if (!read) {
     return Fail(node->source(), "sklad " + Quoted(hasFile ? stackName : std::string(textKey)) +
                                     " testa " + Quoted(testName) + ": " +
                                     Cp1250ToUtf8(MessageLine(messages.Text())));
@@ -209,14 +241,16 @@ bool TExerciseReader::Reference(const toml::table& root, TExercise& ex) {
   if (node == nullptr) return true;
   if (name.empty()) return Fail(node->source(), "klju\xC4\x8D \"reference\" je prazen");
   ex.referenceName = Relative(name);
-  std::string bytes;
-  if (!ReadWholeFile(ex.referenceName, bytes)) {
+  TMessageBuffer messages;
+  auto prog = std::make_shared<TProgram>();
+  bool unreadable = false;
+  bool loaded = ReadFromFile(ex.referenceName, unreadable,
+                             [&](std::FILE* f) { return prog->Load(f, messages.get()); });
+  if (unreadable) {
     return Fail(node->source(),
                 "ne morem odpreti referen\xC4\x8Dnega programa " + Quoted(ex.referenceName));
   }
-  TMessageBuffer messages;
-  auto prog = std::make_shared<TProgram>();
-  if (!prog->LoadText(bytes, messages.get())) {
+  if (!loaded) {
     return Fail(node->source(),
                 "referen\xC4\x8Dni program " + Quoted(ex.referenceName) +
                     " se ne nalo\xC5\xBEi: " + Cp1250ToUtf8(MessageLine(messages.Text())));
@@ -361,23 +395,6 @@ bool TExerciseReader::Read(TExercise& ex) {
 
 bool ReadExerciseFile(const std::string& path, TExercise& ex, std::FILE* err) {
   return TExerciseReader(path, err).Read(ex);
-}
-
-bool StackFromText(const std::string& text, TStack& stack, std::FILE* err) {
-  TReader reader{std::string_view(text)};
-  return stack.ReadFrom(reader, err);
-}
-
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  std::FILE* f = OpenInput(path.c_str());
-  if (f == nullptr) return false;
-  bytes.clear();
-  char block[4096];
-  size_t n;
-  while ((n = std::fread(block, 1, sizeof block, f)) > 0) bytes.append(block, n);
-  bool ok = std::ferror(f) == 0;
-  CloseFile(f);
-  return ok;
 }
 
 }  // namespace skladar

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "grading/exercise.h"
-#include "machine/stack.h"
 
 namespace skladar {
 
@@ -16,13 +15,6 @@ namespace skladar {
 // first fault prints one message "path:line: what is wrong" (Windows-1250) to `err` and returns
 // false.
 bool ReadExerciseFile(const std::string& path, TExercise& ex, std::FILE* err);
-
-// Reads a stack description from `text` into `stack`. On failure prints the reader's message to
-// `err` and returns false.
-bool StackFromText(const std::string& text, TStack& stack, std::FILE* err);
-
-// Reads the whole file `path` into `bytes`. Returns false when it cannot be opened or read.
-bool ReadWholeFile(const std::string& path, std::string& bytes);
 
 }  // namespace skladar
 

@@ -127,6 +127,9 @@ TEST(ExerciseFile, EveryFaultGetsOneMessageWithFileAndLine) {
       {"reference does not load", kHead + "reference = \"bad.txt\"\n" + kTest,
        "@/ex.toml:3: referenčni program \"@/bad.txt\" se ne naloži: Neznano ime ukaza: "
        "\"dupp\" v vrstici 1.\n"},
+      {"reference endless", kHead + "reference = \"/dev/zero\"\n" + kTest,
+       "@/ex.toml:3: referenčni program \"/dev/zero\" se ne naloži: Program je dolg 1073741824 "
+       "bytov, največja dovoljena dolžina pa je 10000 bytov.\n"},
       {"rules not tables", kHead + "rules = 3\n" + kTest,
        "@/ex.toml:3: ključ \"rules\" mora biti seznam tabel ([[rules]])\n"},
       {"rule key", kHead + "[[rules]]\ninstruction = \"mark\"\npercent = 70\nfactor = 2\n" + kTest,
