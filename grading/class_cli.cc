@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -21,10 +22,10 @@
 #include "grading/formats/json.h"
 #include "grading/formats/report.h"
 #include "grading/formats/table.h"
+#include "grading/report_folder.h"
 #include "grading/test_files.h"
 #include "grading/thread_pool.h"
 #include "machine/item.h"
-#include "text/file.h"
 
 namespace skladar {
 
@@ -37,7 +38,8 @@ constexpr int kExitUsage = 2;
 constexpr int kExitGraderInput = 3;
 
 constexpr const char* kClassOptions[] = {"--exercise", "--tests",   "--jobs",
-                                         "--format",   "--reports", "--utf8"};
+                                         "--format",   "--reports", "--utf8",
+                                         "--follow-symlinks"};
 
 constexpr char kUsage[] =
     "Uporaba: skladar-grade [MO\x8ENOSTI] --exercise NALOGA|reverse ODDAJA...\n"
@@ -51,6 +53,7 @@ struct TOptions {
   std::string format = "text";
   std::string reports;
   bool utf8 = false;
+  bool followSymlinks = false;
   std::vector<std::string> submissions;
 };
 
@@ -68,6 +71,7 @@ int Parse(int argc, char** argv, TOptions& opt) {
       ->check(CLI::IsMember({"text", "csv", "json", "jsonl", "gradescope"}));
   app.add_option("--reports", opt.reports, "folder for one report per submission");
   app.add_flag("--utf8", opt.utf8, "reports in UTF-8");
+  app.add_flag("--follow-symlinks", opt.followSymlinks, "read files that are symbolic links");
   app.add_option("submissions", opt.submissions, "program files")->required();
   try {
     app.parse(argc, argv);
@@ -88,75 +92,49 @@ int Parse(int argc, char** argv, TOptions& opt) {
 bool LoadExercise(const TOptions& opt, TExercise& ex) {
   if (opt.exercise == "reverse") {
     ex = ReversalExercise();
-  } else if (!ReadExerciseFile(opt.exercise, ex, stderr)) {
+  } else if (!ReadExerciseFile(opt.exercise, ex, stderr, opt.followSymlinks)) {
     return false;
   }
-  if (!opt.tests.empty() && !AddTestFiles(ex, opt.tests, stderr)) return false;
-  return CompleteExpected(ex, stderr);
+  if (!opt.tests.empty() && !AddTestFiles(ex, opt.tests, stderr, opt.followSymlinks)) return false;
+  return CheckExerciseLimits(ex, opt.exercise, stderr) && CompleteExpected(ex, stderr);
 }
 
-bool SubmissionsReadable(const std::vector<std::string>& submissions) {
-  for (const std::string& s : submissions) {
-    std::FILE* f = OpenInput(s.c_str());
-    if (f == nullptr) {
-      std::fprintf(stderr, "Ne morem odpreti izhodne datoteke \"%s\".\n", s.c_str());
-      return false;
-    }
-    CloseFile(f);
-  }
-  return true;
-}
-
-// The report files, one for each submission, in the folder `dir`: the submission's file name and
-// ".report.txt". Returns the exit status on failure, otherwise -1.
-int ReportPaths(const TOptions& opt, std::vector<std::string>& paths) {
-  std::set<std::string> names;
+// The report file names, one for each submission: the submission's file name and ".report.txt".
+// Returns the exit status on failure, otherwise -1.
+int ReportNames(const TOptions& opt, std::vector<std::string>& names) {
+  std::set<std::string> seen;
   for (const std::string& s : opt.submissions) {
     std::string name = fs::path(s).filename().string() + ".report.txt";
-    if (!names.insert(name).second) {
+    if (!seen.insert(name).second) {
       std::fprintf(stderr,
                    "skladar-grade: dve oddaji z imenom \"%s\" bi imeli isto poro\xE8ilo; oddaje "
                    "za --reports morajo imeti razli\xE8na imena.\n",
                    fs::path(s).filename().c_str());
       return kExitUsage;
     }
-    paths.push_back((fs::path(opt.reports) / name).string());
-  }
-  std::error_code ec;
-  fs::create_directories(opt.reports, ec);
-  if (!fs::is_directory(opt.reports, ec)) {
-    std::fprintf(stderr, "Ne morem ustvariti mape za poro\xE8ila \"%s\".\n", opt.reports.c_str());
-    return kExitGraderInput;
-  }
-  std::vector<std::string> inputs = opt.submissions;
-  inputs.insert(inputs.end(), opt.tests.begin(), opt.tests.end());
-  if (opt.exercise != "reverse") inputs.push_back(opt.exercise);
-  for (const std::string& report : paths) {
-    for (const std::string& input : inputs) {
-      std::error_code sameEc;
-      if (fs::equivalent(report, input, sameEc)) {
-        std::fprintf(stderr, "Poro\xE8ilo \"%s\" je ista datoteka kot vhodna datoteka \"%s\".\n",
-                     report.c_str(), input.c_str());
-        return kExitGraderInput;
-      }
-    }
+    names.push_back(std::move(name));
   }
   return -1;
 }
 
-bool WriteFile(const std::string& path, const std::string& bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fclose(f) == 0 && ok;
-  return ok;
+// Every file that the run reads, which no report may replace.
+std::vector<std::string> Inputs(const TOptions& opt, const TExercise& ex) {
+  std::vector<std::string> inputs = opt.submissions;
+  inputs.insert(inputs.end(), opt.tests.begin(), opt.tests.end());
+  if (opt.exercise != "reverse") inputs.push_back(opt.exercise);
+  if (!ex.referenceName.empty()) inputs.push_back(ex.referenceName);
+  for (const TExerciseTest& t : ex.tests) {
+    if (t.stackName != t.name) inputs.push_back(t.stackName);
+  }
+  return inputs;
 }
 
 // Writes the results to the standard output as they come, in the chosen format, and the reports.
 class TClassOutput {
  public:
-  TClassOutput(const TOptions& opt, const TExercise& ex, const std::vector<std::string>& reports)
-      : opt(opt), ex(ex), reports(reports) {
+  TClassOutput(const TOptions& opt, const TExercise& ex, TReportFolder* folder,
+               const std::vector<std::string>& reports)
+      : opt(opt), ex(ex), folder(folder), reports(reports) {
     if (opt.format == "csv") Write(CsvHeader(ex));
     if (opt.format == "json") Write("[\n");
   }
@@ -164,9 +142,9 @@ class TClassOutput {
   // Writes out the result of the next submission. Never throws.
   void Add(TSubmissionResult&& r) {
     try {
+      // An unreadable submission is the student's: it gets its row, and the teacher a line.
       if (r.unreadable) {
         std::fprintf(stderr, "%s\n", r.tests.empty() ? "" : r.tests.front().message.c_str());
-        status = kExitGraderInput;
       }
       if (opt.format == "csv") {
         Write(CsvRow(r));
@@ -177,8 +155,9 @@ class TClassOutput {
       } else if (opt.format == "gradescope") {
         Write(FormatGradescope(ex, r));
       }
-      if (!reports.empty() && !WriteFile(reports[index], FormatReport(ex, r, opt.utf8))) {
-        std::fprintf(stderr, "Ne morem zapisati poro\xE8ila \"%s\".\n", reports[index].c_str());
+      std::string message;
+      if (folder != nullptr && !folder->Write(reports[index], FormatReport(ex, r, opt.utf8), message)) {
+        std::fputs(message.c_str(), stderr);
         status = kExitGraderInput;
       }
       if (opt.format == "text") {
@@ -221,6 +200,7 @@ class TClassOutput {
 
   const TOptions& opt;
   const TExercise& ex;
+  TReportFolder* folder;
   const std::vector<std::string>& reports;
   size_t index = 0;
   std::vector<TSubmissionResult> rows;
@@ -259,15 +239,28 @@ int RunClass(int argc, char** argv) {
     std::fprintf(stderr, "Naloga \"%s\" nima nobenega testa.\n", opt.exercise.c_str());
     return kExitGraderInput;
   }
-  std::vector<std::string> reportPaths;
-  if (!opt.reports.empty() && (status = ReportPaths(opt, reportPaths)) >= 0) return status;
-  if (!SubmissionsReadable(opt.submissions)) return kExitGraderInput;
+  std::vector<std::string> reportNames;
+  std::optional<TReportFolder> folder;
+  if (!opt.reports.empty()) {
+    if ((status = ReportNames(opt, reportNames)) >= 0) return status;
+    folder.emplace(opt.reports);
+    folder->ProtectInputs(Inputs(opt, ex));
+    std::string message;
+    if (!folder->CheckNames(reportNames, message)) {
+      std::fputs(message.c_str(), stderr);
+      return kExitGraderInput;
+    }
+  }
 
-  TClassOutput output(opt, ex, reportPaths);
-  GradeClassInOrder(ex, opt.submissions, opt.jobs,
-                    [&](TSubmissionResult&& r) { output.Add(std::move(r)); });
-  status = output.Finish();
-  return status;
+  TClassOutput output(opt, ex, folder ? &*folder : nullptr, reportNames);
+  bool graded = GradeClassInOrder(
+      ex, opt.submissions, opt.jobs, [&](TSubmissionResult&& r) { output.Add(std::move(r)); },
+      opt.followSymlinks);
+  if (!graded) {
+    std::fputs("Zmanjkalo je pomnilnika.\n", stderr);
+    return kExitGraderInput;
+  }
+  return output.Finish();
 }
 
 }  // namespace

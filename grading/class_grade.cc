@@ -2,15 +2,13 @@
 #include "grading/class_grade.h"
 
 #include <cstdio>
-#include <mutex>
 #include <new>
-#include <optional>
 #include <utility>
 
 #include "engine/run.h"
 #include "grading/class_run.h"
+#include "grading/input_file.h"
 #include "grading/thread_pool.h"
-#include "text/file.h"
 #include "text/message_buffer.h"
 #include "text/program.h"
 
@@ -18,7 +16,8 @@ namespace skladar {
 
 namespace {
 
-constexpr char kOutOfMemory[] = "Zmanjkalo je pomnilnika.";
+constexpr char kCannotOpen[] = "Ne morem odpreti izhodne datoteke";
+constexpr char kCannotRead[] = "Ne morem prebrati izhodne datoteke";
 
 // Every test of `ex` with the same status and message, as when the submission does not load.
 void AllTests(const TExercise& ex, TSubmissionResult& result, const std::string& message) {
@@ -32,18 +31,23 @@ void AllTests(const TExercise& ex, TSubmissionResult& result, const std::string&
   }
 }
 
-void Grade(const TExercise& ex, const std::string& path, TSubmissionResult& result) {
+void Grade(const TExercise& ex, const std::string& path, bool followSymlinks,
+           TSubmissionResult& result) {
   TMessageBuffer messages;
   TProgram prog;
-  std::FILE* f = OpenInput(path.c_str());
-  if (f == nullptr) {
-    std::fprintf(messages.get(), "Ne morem odpreti izhodne datoteke \"%s\".\n", path.c_str());
+  TInputFile file;
+  if (!file.Open(path, followSymlinks)) {
     result.unreadable = true;
-    AllTests(ex, result, MessageLine(messages.Text()));
+    AllTests(ex, result,
+             MessageLine(UnreadableMessage(kCannotOpen, path, file.Reason())));
     return;
   }
-  bool loaded = prog.Load(f, messages.get());
-  CloseFile(f);
+  bool loaded = prog.Load(file.get(), messages.get());
+  if (file.ReadFailed()) {
+    result.unreadable = true;
+    AllTests(ex, result, MessageLine(UnreadableMessage(kCannotRead, path, file.Reason())));
+    return;
+  }
   if (!loaded) {
     AllTests(ex, result, MessageLine(messages.Text()));
     return;
@@ -82,43 +86,35 @@ int32_t FirstDifference(const std::vector<TStackItem>& a, const std::vector<TSta
   return a.size() == b.size() ? -1 : static_cast<int32_t>(n);
 }
 
-TSubmissionResult GradeSubmission(const TExercise& ex, const std::string& path) {
+TSubmissionResult GradeSubmission(const TExercise& ex, const std::string& path,
+                                  bool followSymlinks) {
   TSubmissionResult result;
-  result.submission = path;
-  for (const TExerciseTest& t : ex.tests) result.maxScore += t.points;
   try {
-    Grade(ex, path, result);
+    result.submission = path;
+    for (const TExerciseTest& t : ex.tests) result.maxScore += t.points;
+    Grade(ex, path, followSymlinks, result);
   } catch (const std::bad_alloc&) {
+    // Nothing here may allocate: what the result held is released, and the caller says it once.
+    std::vector<TTestResult>().swap(result.tests);
+    std::string().swap(result.submission);
     result.score = 0;
-    result.unreadable = true;
-    AllTests(ex, result, kOutOfMemory);
+    result.outOfMemory = true;
   }
   return result;
 }
 
-void GradeClassInOrder(const TExercise& ex, const std::vector<std::string>& paths, int jobs,
-                       const std::function<void(TSubmissionResult&&)>& emit) {
-  // Results wait here until all before them are handed on; one thread at a time hands them on.
-  std::vector<std::optional<TSubmissionResult>> ready(paths.size());
-  std::mutex mutex;
-  size_t next = 0;
-  bool emitting = false;
-  ParallelFor(paths.size(), jobs, [&](size_t i) {
-    TSubmissionResult result = GradeSubmission(ex, paths[i]);
-    std::unique_lock<std::mutex> lock(mutex);
-    ready[i] = std::move(result);
-    if (emitting) return;  // the thread that is handing results on takes this one too
-    emitting = true;
-    while (next < ready.size() && ready[next].has_value()) {
-      TSubmissionResult out = std::move(*ready[next]);
-      ready[next].reset();
-      ++next;
-      lock.unlock();
-      emit(std::move(out));
-      lock.lock();
-    }
-    emitting = false;
-  });
+size_t ResultWindow(int jobs) { return 2 * static_cast<size_t>(jobs < 1 ? 1 : jobs) + 2; }
+
+bool GradeClassInOrder(const TExercise& ex, const std::vector<std::string>& paths, int jobs,
+                       const std::function<void(TSubmissionResult&&)>& emit,
+                       bool followSymlinks) {
+  return ParallelInOrder<TSubmissionResult>(
+      paths.size(), jobs, ResultWindow(jobs),
+      [&](size_t i, TSubmissionResult& out) {
+        out = GradeSubmission(ex, paths[i], followSymlinks);
+        return !out.outOfMemory;
+      },
+      emit);
 }
 
 std::vector<TSubmissionResult> GradeClass(const TExercise& ex,

@@ -39,21 +39,31 @@ struct TSubmissionResult {
   std::string submission;  // the file as named on the command line
   int32_t score = 0;
   int32_t maxScore = 0;
-  // The submission could not be read: the grader's input is at fault, not the student's.
+  // The submission could not be read (missing, no regular file, a link not followed, a read
+  // error): every test has the status kError, score 0 and the reason as its message.
   bool unreadable = false;
+  // Memory ran out while grading it: `tests` is empty and the result counts for nothing.
+  bool outOfMemory = false;
   std::vector<TTestResult> tests;
 };
 
 // Grades the program in the file `path` on every test of `ex`, whose tests all have their expected
-// stacks. Safe to call from several threads at once.
-TSubmissionResult GradeSubmission(const TExercise& ex, const std::string& path);
+// stacks. The file is read only when it is a regular file, and a symbolic link only when
+// `followSymlinks` is set. Never throws. Safe to call from several threads at once.
+TSubmissionResult GradeSubmission(const TExercise& ex, const std::string& path,
+                                  bool followSymlinks = false);
 
 // Grades every submission with up to `jobs` threads and hands each result to `emit` as soon as
 // those of all submissions before it have been handed on: in the order of `paths`, one call at a
-// time, whatever `jobs` is. Only results that wait for an earlier one are held, so a class of any
-// size needs little memory. `emit` must not throw.
-void GradeClassInOrder(const TExercise& ex, const std::vector<std::string>& paths, int jobs,
-                       const std::function<void(TSubmissionResult&&)>& emit);
+// time, whatever `jobs` is. Grading keeps only a few submissions ahead of the next one handed on,
+// so a class of any size needs little memory. Returns false, with no further result handed on,
+// when memory ran out. `emit` must not throw.
+bool GradeClassInOrder(const TExercise& ex, const std::vector<std::string>& paths, int jobs,
+                       const std::function<void(TSubmissionResult&&)>& emit,
+                       bool followSymlinks = false);
+
+// The most results that wait for an earlier one when grading with `jobs` threads.
+size_t ResultWindow(int jobs);
 
 // Grades every submission with up to `jobs` threads. The results are in the order of `paths`
 // whatever `jobs` is.

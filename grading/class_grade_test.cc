@@ -280,7 +280,7 @@ TEST(ClassRun, EveryKindOfSubmissionInAnyNumberOfThreads) {
   for (int jobs : {2, 3, 8, 64}) EXPECT_EQ(FormatJson(ex, GradeClass(ex, paths, jobs)), expected);
 }
 
-TEST(ClassRun, AMissingSubmissionIsTheGradersFault) {
+TEST(ClassRun, AMissingSubmissionGetsErrorsWithTheReason) {
   TExercise ex = ReversalExercise();
   TempFile err;
   ASSERT_TRUE(CompleteExpected(ex, err.get()));
@@ -288,7 +288,8 @@ TEST(ClassRun, AMissingSubmissionIsTheGradersFault) {
   EXPECT_TRUE(r.unreadable);
   EXPECT_EQ(r.score, 0);
   ASSERT_EQ(r.tests.size(), ex.tests.size());
-  EXPECT_EQ(r.tests[0].message, "Ne morem odpreti izhodne datoteke \"/nonexistent/s.txt\".");
+  EXPECT_EQ(r.tests[0].message,
+            "Ne morem odpreti izhodne datoteke \"/nonexistent/s.txt\" (No such file or directory).");
 }
 
 // Grade and the class grader at once from many threads, each with its own files: ThreadSanitizer

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "grading/exercise.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -17,6 +18,11 @@ namespace skladar {
 
 namespace {
 
+std::string ItemLimitFault() {
+  return "testni skladi naloge imajo skupaj ve\xC4\x8D kot " + std::to_string(kMaxExerciseItems) +
+         " elementov";
+}
+
 // A test of the built-in reversal exercise.
 TExerciseTest ReversalTest(const char* name, const char* stack) {
   TExerciseTest t;
@@ -26,6 +32,7 @@ TExerciseTest ReversalTest(const char* name, const char* stack) {
   TReader reader{std::string_view(stack)};
   bool read = t.stack.ReadFrom(reader, stderr);
   SKLADAR_CHECK(read);
+  Compact(t.stack);
   return t;
 }
 
@@ -106,7 +113,7 @@ std::vector<TExerciseTest> GenerateTests(const TTestGenerator& gen) {
     t.name = gen.name + "-" + std::to_string(i + 1);
     t.stackName = t.name;
     t.points = gen.points;
-    t.stack.Reset(StackCapacity(static_cast<size_t>(items)));
+    t.stack.Reset(items);
     for (int32_t k = 0; k < below + n; ++k) {
       t.stack[k] = TStackItem::Number(rng.Between(gen.valueMin, gen.valueMax));
     }
@@ -118,6 +125,7 @@ std::vector<TExerciseTest> GenerateTests(const TTestGenerator& gen) {
 }
 
 bool CompleteExpected(TExercise& ex, std::FILE* err) {
+  int64_t items = ExerciseItems(ex);
   for (TExerciseTest& t : ex.tests) {
     if (ex.judge == TJudge::kReversal) {
       if (!ReversalOf(t, t.expected, err)) return false;
@@ -141,10 +149,63 @@ bool CompleteExpected(TExercise& ex, std::FILE* err) {
                    at.c_str(), ex.referenceName.c_str(), name.c_str(), run.message.c_str());
       return false;
     }
+    items += static_cast<int64_t>(run.final.size());
+    if (items > kMaxExerciseItems) {
+      std::fprintf(err, "%s%s\n", at.c_str(), Utf8ToCp1250(ItemLimitFault()).c_str());
+      return false;
+    }
     t.expected = std::move(run.final);
     t.hasExpected = true;
   }
   return true;
+}
+
+int64_t ExerciseItems(const TExercise& ex) {
+  int64_t items = 0;
+  for (const TExerciseTest& t : ex.tests) {
+    items += t.stack.Count();
+    if (t.hasExpected) items += static_cast<int64_t>(t.expected.size());
+  }
+  return items;
+}
+
+std::string ExerciseLimitFault(const TExercise& ex) {
+  if (ExerciseItems(ex) > kMaxExerciseItems) return ItemLimitFault();
+  int64_t points = 0;
+  for (const TExerciseTest& t : ex.tests) points += t.points;
+  if (points > INT32_MAX) {
+    return "testi naloge dajo skupaj ve\xC4\x8D kot " + std::to_string(INT32_MAX) +
+           " to\xC4\x8Dk";
+  }
+  return "";
+}
+
+bool CheckExerciseLimits(const TExercise& ex, const std::string& name, std::FILE* err) {
+  std::string fault = ExerciseLimitFault(ex);
+  if (fault.empty()) return true;
+  std::fprintf(err, "Naloga \"%s\": %s.\n", name.c_str(), Utf8ToCp1250(fault).c_str());
+  return false;
+}
+
+std::string TestNameFault(const std::string& name) {
+  if (name.empty()) return "ime testa je prazno";
+  for (const char* column : {"submission", "score", "max_score"}) {
+    if (name == column) {
+      return "ime testa \"" + name + "\" je ime stolpca izida (submission, score, max_score)";
+    }
+  }
+  for (unsigned char c : name) {
+    if (c < 0x20 || c == 0x7F) return "ime testa vsebuje kontrolni znak";
+  }
+  return "";
+}
+
+void Compact(TStack& stack) {
+  if (stack.MaxSize() == stack.Count()) return;
+  TStack exact(stack.Count());
+  std::copy(stack.Items(), stack.Items() + stack.Count(), exact.Items());
+  exact.SetCount(stack.Count());
+  stack = std::move(exact);
 }
 
 int32_t RuleScore(const TExercise& ex, int32_t points, uint32_t used) {

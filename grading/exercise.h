@@ -68,6 +68,32 @@ struct TExercise {
 // The largest number of points one test may give.
 constexpr int32_t kMaxTestPoints = 1000000;
 
+// The most stack items that the tests of one exercise may hold together: their test stacks and
+// their expected stacks, those that a reference program finds included. It bounds the memory of an
+// exercise (each item takes 8 bytes, twice: once on the test stack and once expected).
+constexpr int64_t kMaxExerciseItems = 10000000;
+
+// The items that the test stacks and the expected stacks of `ex` hold together.
+int64_t ExerciseItems(const TExercise& ex);
+
+// What is wrong with the limits of the whole exercise, in UTF-8 without a line break: more than
+// kMaxExerciseItems items, or points that add up to more than a 32-bit score holds. Empty when
+// nothing is.
+std::string ExerciseLimitFault(const TExercise& ex);
+
+// Prints "Naloga "name": " and ExerciseLimitFault(ex) (Windows-1250) to `err` and returns false
+// when the exercise breaks a limit; true otherwise.
+bool CheckExerciseLimits(const TExercise& ex, const std::string& name, std::FILE* err);
+
+// What is wrong with `name` as the name of a test, in UTF-8 without a line break: empty, equal to
+// a fixed column of the outputs (submission, score, max_score), or holding a control character
+// (which would break a line of the table or of the CSV header). Empty when nothing is.
+std::string TestNameFault(const std::string& name);
+
+// Gives `stack` a capacity of its item count: a test stack holds no room for a run, which makes its
+// own when it starts.
+void Compact(TStack& stack);
+
 // The reversal exercise, built in: the same as examples/exercises/reverse.toml, judged as Grade
 // judges.
 TExercise ReversalExercise();

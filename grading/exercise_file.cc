@@ -12,9 +12,9 @@
 
 #include "grading/class_run.h"
 #include "grading/code_page.h"
+#include "grading/input_file.h"
 #include "machine/item.h"
 #include "machine/stack.h"
-#include "text/file.h"
 #include "text/instruction.h"
 #include "text/message_buffer.h"
 #include "text/program.h"
@@ -30,35 +30,41 @@ constexpr int64_t kMaxGeneratedItems = 100000;
 // The most items that the generated tests of one [[generate]] may hold together.
 constexpr int64_t kMaxGeneratedTotal = 10000000;
 
-// Opens `path`, passes the stream to `read` and closes it again; returns what `read` returned.
-// `unreadable` tells whether the file could not be opened or a read failed half-way, in which case
-// `read` has printed nothing of its own.
+// The longest exercise file read.
+constexpr size_t kMaxExerciseBytes = size_t{16} << 20;
+
+// Opens `path` when it is a regular file (a link only when `followSymlinks`), passes the stream to
+// `read` and closes it again; returns what `read` returned. When the file could not be opened or a
+// read failed half-way, `reason` says why and `read` has printed nothing of its own.
 template <typename Read>
-bool ReadFromFile(const std::string& path, bool& unreadable, Read&& read) {
-  std::FILE* f = OpenInput(path.c_str());
-  bool ok = f != nullptr && read(f);
-  unreadable = f == nullptr || (!ok && std::ferror(f) != 0);
-  CloseFile(f);
+bool ReadFromFile(const std::string& path, bool followSymlinks, std::string& reason, Read&& read) {
+  TInputFile file;
+  reason.clear();
+  if (!file.Open(path, followSymlinks)) {
+    reason = file.Reason();
+    return false;
+  }
+  bool ok = read(file.get());
+  if (file.ReadFailed()) {
+    reason = file.Reason();
+    return false;
+  }
   return ok;
 }
 
-// Reads the whole file `path` into `bytes`; false when it cannot be opened or read.
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  bool unreadable = false;
-  ReadFromFile(path, unreadable, [&](std::FILE* f) {
-    bytes.clear();
-    char block[4096];
-    size_t n;
-    while ((n = std::fread(block, 1, sizeof block, f)) > 0) bytes.append(block, n);
-    return std::ferror(f) == 0;
-  });
-  return !unreadable;
+// `text` on one line: every line break becomes a space.
+std::string OneLine(std::string text) {
+  for (char& c : text) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  return text;
 }
 
 // Reads one exercise file; every check prints its message through Fail.
 class TExerciseReader {
  public:
-  TExerciseReader(const std::string& path, std::FILE* err) : path(path), err(err) {
+  TExerciseReader(const std::string& path, std::FILE* err, bool followSymlinks)
+      : path(path), err(err), followSymlinks(followSymlinks) {
     size_t slash = path.rfind('/');
     folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   }
@@ -69,7 +75,7 @@ class TExerciseReader {
   // Prints "path:line: what" and returns false. `what` is UTF-8 or ASCII.
   bool Fail(const toml::source_region& where, const std::string& what) {
     uint32_t line = where.begin.line == 0 ? 1 : where.begin.line;
-    std::string text = Utf8ToCp1250(what);
+    std::string text = Utf8ToCp1250(OneLine(what));
     std::fprintf(err, "%s:%u: %s\n", path.c_str(), static_cast<unsigned>(line), text.c_str());
     return false;
   }
@@ -88,8 +94,8 @@ class TExerciseReader {
   bool Range(const toml::table& tbl, std::string_view key, bool required, int64_t lo, int64_t hi,
              int32_t& outLo, int32_t& outHi);
   bool StackValue(const toml::table& tbl, std::string_view textKey, std::string_view fileKey,
-                  bool required, const std::string& testName, TStack& stack, bool& given,
-                  std::string& stackName);
+                  bool required, const std::string& testName, size_t maxItems, TStack& stack,
+                  bool& given, std::string& stackName);
   bool Reference(const toml::table& root, TExercise& ex);
   bool Rules(const toml::table& root, TExercise& ex);
   bool Tests(const toml::table& root, TExercise& ex, std::set<std::string>& names);
@@ -100,8 +106,19 @@ class TExerciseReader {
   template <typename Each>
   bool Tables(const toml::table& root, std::string_view key, bool single, Each each);
 
+  // The items that the tests read so far may still add, within kMaxExerciseItems.
+  size_t ItemsLeft(const TExercise& ex) const {
+    int64_t left = kMaxExerciseItems - ExerciseItems(ex);
+    return left > 0 ? static_cast<size_t>(left) : 0;
+  }
+  bool Name(const toml::node* where, const std::string& name) {
+    std::string fault = TestNameFault(name);
+    return fault.empty() || Fail(where->source(), fault);
+  }
+
   const std::string path;
   std::FILE* err;
+  const bool followSymlinks;
   std::string folder;
 };
 
@@ -178,8 +195,8 @@ bool TExerciseReader::Range(const toml::table& tbl, std::string_view key, bool r
 
 bool TExerciseReader::StackValue(const toml::table& tbl, std::string_view textKey,
                                  std::string_view fileKey, bool required,
-                                 const std::string& testName, TStack& stack, bool& given,
-                                 std::string& stackName) {
+                                 const std::string& testName, size_t maxItems, TStack& stack,
+                                 bool& given, std::string& stackName) {
   std::string text, file;
   bool hasText = tbl.contains(textKey), hasFile = tbl.contains(fileKey);
   given = hasText || hasFile;
@@ -199,17 +216,23 @@ bool TExerciseReader::StackValue(const toml::table& tbl, std::string_view textKe
   bool read = false;
   if (hasFile) {
     stackName = Relative(file);
-    bool unreadable = false;
-    read = ReadFromFile(stackName, unreadable,
-                        [&](std::FILE* f) { return stack.ReadFrom(f, messages.get()); });
-    if (unreadable) {
-      return Fail(node->source(), "ne morem odpreti datoteke s skladom " + Quoted(stackName));
+    std::string reason;
+    read = ReadFromFile(stackName, followSymlinks, reason, [&](std::FILE* f) {
+      TReader reader(f);
+      return stack.ReadFrom(reader, messages.get(), maxItems);
+    });
+    if (!reason.empty()) {
+      return Fail(node->source(), "ne morem odpreti datoteke s skladom " + Quoted(stackName) +
+                                      " (" + Cp1250ToUtf8(reason) + ")");
     }
   } else {
+    // A stack written in the exercise file names the line of the file where it stands.
     stackName = testName;
     TReader reader{std::string_view(text)};
-    read = stack.ReadFrom(reader, messages.get());
+    read = stack.ReadFrom(reader, messages.get(), maxItems,
+                          static_cast<int32_t>(node->source().begin.line));
   }
+  if (read) Compact(stack);
   if (!read) {
     return Fail(node->source(), "sklad " + Quoted(hasFile ? stackName : std::string(textKey)) +
                                     " testa " + Quoted(testName) + ": " +
@@ -243,12 +266,12 @@ bool TExerciseReader::Reference(const toml::table& root, TExercise& ex) {
   ex.referenceName = Relative(name);
   TMessageBuffer messages;
   auto prog = std::make_shared<TProgram>();
-  bool unreadable = false;
-  bool loaded = ReadFromFile(ex.referenceName, unreadable,
+  std::string reason;
+  bool loaded = ReadFromFile(ex.referenceName, followSymlinks, reason,
                              [&](std::FILE* f) { return prog->Load(f, messages.get()); });
-  if (unreadable) {
-    return Fail(node->source(),
-                "ne morem odpreti referen\xC4\x8Dnega programa " + Quoted(ex.referenceName));
+  if (!reason.empty()) {
+    return Fail(node->source(), "ne morem odpreti referen\xC4\x8Dnega programa " +
+                                    Quoted(ex.referenceName) + " (" + Cp1250ToUtf8(reason) + ")");
   }
   if (!loaded) {
     return Fail(node->source(),
@@ -291,11 +314,13 @@ bool TExerciseReader::Tests(const toml::table& root, TExercise& ex, std::set<std
     std::string expectedName;
     TStack expected;
     if (!KnownKeys(tbl, {"name", "points", "stack", "file", "expected", "expected_file"}) ||
-        !String(tbl, "name", true, t.name) ||
+        !String(tbl, "name", true, t.name) || !Name(tbl.get("name"), t.name) ||
         !Integer(tbl, "points", false, 0, kMaxTestPoints, points) ||
-        !StackValue(tbl, "stack", "file", true, t.name, t.stack, given, t.stackName) ||
-        !StackValue(tbl, "expected", "expected_file", false, t.name, expected, t.hasExpected,
-                    expectedName)) {
+        !StackValue(tbl, "stack", "file", true, t.name, ItemsLeft(ex), t.stack, given,
+                    t.stackName) ||
+        !StackValue(tbl, "expected", "expected_file", false, t.name,
+                    ItemsLeft(ex) - static_cast<size_t>(t.stack.Count()), expected,
+                    t.hasExpected, expectedName)) {
       return false;
     }
     if (!names.insert(t.name).second) {
@@ -340,6 +365,12 @@ bool TExerciseReader::Generator(const toml::table& tbl, TExercise& ex,
                                   std::to_string(kMaxGeneratedTotal) +
                                   " elementov (count krat najve\xC4\x8Dji sklad)");
   }
+  if (count * (int64_t{gen.belowMax} + gen.nMax + 1) > static_cast<int64_t>(ItemsLeft(ex))) {
+    return Fail(tbl.source(), "z tvorjenimi testi bi imeli testni skladi naloge lahko ve\xC4\x8D "
+                              "kot " +
+                                  std::to_string(kMaxExerciseItems) + " elementov");
+  }
+  if (!Name(tbl.get("name") != nullptr ? tbl.get("name") : &tbl, gen.name + "-1")) return false;
   gen.count = static_cast<int32_t>(count);
   gen.seed = static_cast<uint64_t>(seed);
   gen.points = static_cast<int32_t>(points);
@@ -363,8 +394,18 @@ bool TExerciseReader::Generators(const toml::table& root, TExercise& ex,
 
 bool TExerciseReader::Read(TExercise& ex) {
   std::string bytes;
-  if (!ReadWholeFile(path, bytes)) {
-    std::fprintf(err, "Ne morem odpreti datoteke z nalogo \"%s\".\n", path.c_str());
+  bool tooLong = false;
+  std::string reason;
+  ReadFromFile(path, followSymlinks, reason,
+               [&](std::FILE* f) { return TInputFile::ReadStream(f, kMaxExerciseBytes, bytes, tooLong); });
+  if (!reason.empty()) {
+    std::fputs(UnreadableMessage("Ne morem odpreti datoteke z nalogo", path, reason).c_str(), err);
+    return false;
+  }
+  if (tooLong) {
+    std::fprintf(err, "Datoteka z nalogo \"%s\" je dalj\x9A"
+                 "a od %zu MiB.\n", path.c_str(),
+                 kMaxExerciseBytes >> 20);
     return false;
   }
   toml::table root;
@@ -388,13 +429,16 @@ bool TExerciseReader::Read(TExercise& ex) {
     return false;
   }
   if (ex.tests.empty()) return Fail(root.source(), "naloga nima nobenega testa");
+  std::string fault = ExerciseLimitFault(ex);
+  if (!fault.empty()) return Fail(root.source(), fault);
   return CompleteExpected(ex, err);
 }
 
 }  // namespace
 
-bool ReadExerciseFile(const std::string& path, TExercise& ex, std::FILE* err) {
-  return TExerciseReader(path, err).Read(ex);
+bool ReadExerciseFile(const std::string& path, TExercise& ex, std::FILE* err,
+                      bool followSymlinks) {
+  return TExerciseReader(path, err, followSymlinks).Read(ex);
 }
 
 }  // namespace skladar

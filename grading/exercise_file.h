@@ -13,8 +13,10 @@ namespace skladar {
 // Reads the exercise file `path` into `ex`, with its stack files and reference program (named
 // relative to the file's folder), its generated tests and the expected stack of every test. On the
 // first fault prints one message "path:line: what is wrong" (Windows-1250) to `err` and returns
-// false.
-bool ReadExerciseFile(const std::string& path, TExercise& ex, std::FILE* err);
+// false. Every file is read only when it is a regular file, and a symbolic link only when
+// `followSymlinks` is set; the exercise file may hold at most 16 MiB.
+bool ReadExerciseFile(const std::string& path, TExercise& ex, std::FILE* err,
+                      bool followSymlinks = false);
 
 }  // namespace skladar
 

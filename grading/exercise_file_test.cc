@@ -123,13 +123,39 @@ TEST(ExerciseFile, EveryFaultGetsOneMessageWithFileAndLine) {
       {"reference empty", kHead + "reference = \"\"\n" + kTest,
        "@/ex.toml:3: ključ \"reference\" je prazen\n"},
       {"reference missing", kHead + "reference = \"none.txt\"\n" + kTest,
-       "@/ex.toml:3: ne morem odpreti referenčnega programa \"@/none.txt\"\n"},
+       "@/ex.toml:3: ne morem odpreti referenčnega programa \"@/none.txt\" (No such file or "
+       "directory)\n"},
       {"reference does not load", kHead + "reference = \"bad.txt\"\n" + kTest,
        "@/ex.toml:3: referenčni program \"@/bad.txt\" se ne naloži: Neznano ime ukaza: "
        "\"dupp\" v vrstici 1.\n"},
-      {"reference endless", kHead + "reference = \"/dev/zero\"\n" + kTest,
-       "@/ex.toml:3: referenčni program \"/dev/zero\" se ne naloži: Program je dolg 1073741824 "
-       "bytov, največja dovoljena dolžina pa je 10000 bytov.\n"},
+      {"reference a device", kHead + "reference = \"/dev/zero\"\n" + kTest,
+       "@/ex.toml:3: ne morem odpreti referenčnega programa \"/dev/zero\" (je naprava)\n"},
+      {"reference a folder", kHead + "reference = \"/\"\n" + kTest,
+       "@/ex.toml:3: ne morem odpreti referenčnega programa \"/\" (je mapa)\n"},
+      {"stack file a device", kHead + "[[tests]]\nname = \"t\"\nfile = \"/dev/zero\"\n",
+       "@/ex.toml:5: ne morem odpreti datoteke s skladom \"/dev/zero\" (je naprava)\n"},
+      {"TOML error over two lines", kHead + "a = t\n", "TOML"},
+      {"empty test name", kHead + "[[tests]]\nname = \"\"\nstack = \"0\"\nexpected = \"\"\n",
+       "@/ex.toml:4: ime testa je prazno\n"},
+      {"test named as a column", kHead + "[[tests]]\nname = \"score\"\nstack = \"0\"\n",
+       "@/ex.toml:4: ime testa \"score\" je ime stolpca izida (submission, score, max_score)\n"},
+      {"test name with a line feed", kHead + "[[tests]]\nname = \"a\\nb\"\nstack = \"0\"\n",
+       "@/ex.toml:4: ime testa vsebuje kontrolni znak\n"},
+      {"test name with a NUL", kHead + "[[tests]]\nname = \"a\\u0000\"\nstack = \"0\"\n",
+       "@/ex.toml:4: ime testa vsebuje kontrolni znak\n"},
+      {"generated name with a tab",
+       kHead + "reference = \"rev.txt\"\n[[generate]]\nname = \"x\\ty\"\ncount = 1\nn = [0, 1]\n"
+               "values = [0, 1]\nseed = 1\n",
+       "@/ex.toml:5: ime testa vsebuje kontrolni znak\n"},
+      {"points beyond 32 bits",
+       kHead + "reference = \"rev.txt\"\n[[generate]]\ncount = 2148\nn = [0, 0]\n"
+               "values = [0, 0]\nseed = 1\npoints = 1000000\n",
+       "@/ex.toml:1: testi naloge dajo skupaj več kot 2147483647 točk\n"},
+      {"items of the exercise beyond the limit",
+       kHead + "reference = \"rev.txt\"\n" + kTest +
+           "[[generate]]\ncount = 10000\nn = [0, 999]\nvalues = [0, 1]\nseed = 1\n",
+       "@/ex.toml:8: z tvorjenimi testi bi imeli testni skladi naloge lahko več kot 10000000 "
+       "elementov\n"},
       {"rules not tables", kHead + "rules = 3\n" + kTest,
        "@/ex.toml:3: ključ \"rules\" mora biti seznam tabel ([[rules]])\n"},
       {"rule key", kHead + "[[rules]]\ninstruction = \"mark\"\npercent = 70\nfactor = 2\n" + kTest,
@@ -167,12 +193,13 @@ TEST(ExerciseFile, EveryFaultGetsOneMessageWithFileAndLine) {
        "@/ex.toml:5: sklad \"stack\" testa \"t\": Napaka v vhodni datoteki: pričakoval bi "
        "\"mark\" ali število, ne pa \"marks\".\n"},
       {"stack file missing", kHead + "[[tests]]\nname = \"t\"\nfile = \"no.stack\"\n",
-       "@/ex.toml:5: ne morem odpreti datoteke s skladom \"@/no.stack\"\n"},
+       "@/ex.toml:5: ne morem odpreti datoteke s skladom \"@/no.stack\" (No such file or "
+       "directory)\n"},
       {"bad stack file", kHead + "[[tests]]\nname = \"t\"\nfile = \"bad.stack\"\n",
        "@/ex.toml:5: sklad \"@/bad.stack\" testa \"t\": Napaka pri branju števila v -1. "
        "vrstici.  Pricakoval bi stevilo, nasel sem znak 0x78.\n"},
       {"bad expected", kHead + "[[tests]]\nname = \"t\"\nstack = \"0\"\nexpected = \"(\"\n",
-       "@/ex.toml:6: sklad \"expected\" testa \"t\": Napaka pri branju števila v -1. vrstici.  "
+       "@/ex.toml:6: sklad \"expected\" testa \"t\": Napaka pri branju števila v 6. vrstici.  "
        "Pricakoval bi stevilo, nasel sem znak 0x28.\n"},
       {"expected twice", kHead + kTest + "expected_file = \"a.stack\"\n",
        "@/ex.toml:7: test ima lahko le enega od ključev \"expected\" in \"expected_file\"\n"},
@@ -243,6 +270,12 @@ TEST(ExerciseFile, EveryFaultGetsOneMessageWithFileAndLine) {
     TExercise ex;
     std::string message;
     EXPECT_FALSE(Read(files, ex, message)) << c.what;
+    if (std::string(c.message) == "TOML") {
+      // toml++'s own words may change; what matters is one line that names the file and line.
+      EXPECT_EQ(message.rfind("@/ex.toml:3: napaka v zapisu TOML: ", 0), 0u) << message;
+      EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
+      continue;
+    }
     EXPECT_EQ(message, c.message) << c.what;
   }
 }
@@ -251,7 +284,8 @@ TEST(ExerciseFile, AFileThatCannotBeReadIsNamed) {
   TempFile err;
   TExercise ex;
   EXPECT_FALSE(ReadExerciseFile("/nonexistent/ex.toml", ex, err.get()));
-  EXPECT_EQ(err.Contents(), "Ne morem odpreti datoteke z nalogo \"/nonexistent/ex.toml\".\n");
+  EXPECT_EQ(err.Contents(), "Ne morem odpreti datoteke z nalogo \"/nonexistent/ex.toml\" (No such file or "
+            "directory).\n");
 }
 
 }  // namespace

@@ -9,7 +9,8 @@
 
 #include "grading/code_page.h"
 #include "machine/stack.h"
-#include "text/file.h"
+#include "grading/input_file.h"
+#include "text/reader.h"
 #include "text/message_buffer.h"
 
 namespace skladar {
@@ -51,7 +52,8 @@ std::string TestNameOf(const std::string& path) {
   return BytesToUtf8(name);
 }
 
-bool AddTestFiles(TExercise& ex, const std::vector<std::string>& paths, std::FILE* err) {
+bool AddTestFiles(TExercise& ex, const std::vector<std::string>& paths, std::FILE* err,
+                  bool followSymlinks) {
   std::vector<std::string> files;
   for (const std::string& p : paths) {
     if (!Expand(p, files, err)) return false;
@@ -63,23 +65,36 @@ bool AddTestFiles(TExercise& ex, const std::vector<std::string>& paths, std::FIL
     t.stackName = file;
     t.origin = file;
     t.points = ex.points;
+    std::string fault = TestNameFault(t.name);
+    if (!fault.empty()) {
+      std::fprintf(err, "%s: %s.\n", file.c_str(), Utf8ToCp1250(fault).c_str());
+      return false;
+    }
     if (!names.insert(t.name).second) {
       std::fprintf(err, "Dve datoteki s testi dajeta test z imenom \"%s\" (druga je \"%s\").\n",
                    Utf8ToCp1250(t.name).c_str(), file.c_str());
       return false;
     }
-    std::FILE* f = OpenInput(file.c_str());
-    if (f == nullptr) {
-      std::fprintf(err, "Ne morem odpreti vhodne datoteke \"%s\".\n", file.c_str());
+    TInputFile in;
+    if (!in.Open(file, followSymlinks)) {
+      std::fputs(UnreadableMessage("Ne morem odpreti vhodne datoteke", file, in.Reason()).c_str(),
+                 err);
       return false;
     }
     TMessageBuffer messages;
-    bool read = t.stack.ReadFrom(f, messages.get());
-    CloseFile(f);
+    int64_t left = kMaxExerciseItems - ExerciseItems(ex);
+    TReader reader(in.get());
+    bool read = t.stack.ReadFrom(reader, messages.get(), left > 0 ? static_cast<size_t>(left) : 0);
+    if (in.ReadFailed()) {
+      std::fputs(UnreadableMessage("Ne morem prebrati vhodne datoteke", file, in.Reason()).c_str(),
+                 err);
+      return false;
+    }
     if (!read) {
       std::fprintf(err, "%s: %s", file.c_str(), messages.Text().c_str());
       return false;
     }
+    Compact(t.stack);
     auto same = std::find_if(ex.tests.begin(), ex.tests.end(),
                              [&](const TExerciseTest& old) { return old.name == t.name; });
     if (same != ex.tests.end()) {

@@ -15,8 +15,11 @@ namespace skladar {
 // files in the order of their names, hidden ones left out). A test is named after its file without
 // the extension and is worth the exercise's points; it replaces the exercise's test of that name,
 // or else comes after the others. On the first fault (a file that cannot be read or is no stack
-// description, two files giving the same name) prints one message to `err` and returns false.
-bool AddTestFiles(TExercise& ex, const std::vector<std::string>& paths, std::FILE* err);
+// description, two files giving the same name, a name that TestNameFault refuses, more items than
+// the exercise may hold) prints one message to `err` and returns false. A file is read only when
+// it is a regular file, and a symbolic link only when `followSymlinks` is set.
+bool AddTestFiles(TExercise& ex, const std::vector<std::string>& paths, std::FILE* err,
+                  bool followSymlinks = false);
 
 // The name of the test that the file `path` gives: its name without the folder and the extension.
 std::string TestNameOf(const std::string& path);

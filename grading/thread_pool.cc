@@ -2,7 +2,7 @@
 #include "grading/thread_pool.h"
 
 #include <atomic>
-#include <system_error>
+#include <exception>
 #include <thread>
 #include <vector>
 
@@ -16,12 +16,11 @@ void ParallelFor(size_t count, int jobs, const std::function<void(size_t)>& task
   size_t threads = jobs < 1 ? 1 : static_cast<size_t>(jobs);
   if (threads > count) threads = count;
   std::vector<std::thread> pool;
-  for (size_t k = 1; k < threads; ++k) {
-    try {
-      pool.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // fewer threads do the same work
-    }
+  try {
+    pool.reserve(threads);
+    for (size_t k = 1; k < threads; ++k) pool.emplace_back(work);
+  } catch (const std::exception&) {
+    // Fewer threads (or the calling thread alone) do the same work.
   }
   work();
   for (std::thread& t : pool) t.join();

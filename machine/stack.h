@@ -58,8 +58,10 @@ class TStack {
   bool ReadFrom(std::FILE* f, std::FILE* err);
   // The same from the characters of `reader`, refusing more than `maxItems` items with a message.
   // When a read fails, prints nothing and returns false: reader.Failed() (or ferror of `f`) tells
-  // the caller to report the file as unreadable.
-  bool ReadFrom(TReader& reader, std::FILE* err, size_t maxItems = kMaxInitialItems);
+  // the caller to report the file as unreadable. A number's messages name the line `line`: -1 for
+  // a stack description file, which does not count its lines.
+  bool ReadFrom(TReader& reader, std::FILE* err, size_t maxItems = kMaxInitialItems,
+                int32_t line = -1);
 
  private:
   int32_t maxSize = 0;

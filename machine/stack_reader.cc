@@ -14,19 +14,12 @@
 
 namespace skladar {
 
-namespace {
-
-// Stack description files do not count their lines: the line that their number messages name.
-constexpr int32_t kUncountedLine = -1;
-
-}  // namespace
-
 bool TStack::ReadFrom(std::FILE* f, std::FILE* err) {
   TReader reader(f);
   return ReadFrom(reader, err);
 }
 
-bool TStack::ReadFrom(TReader& reader, std::FILE* err, size_t maxItems) {
+bool TStack::ReadFrom(TReader& reader, std::FILE* err, size_t maxItems, int32_t line) {
   std::vector<TStackItem> v;
   while (true) {
     if (reader.AtEof()) break;
@@ -52,7 +45,7 @@ bool TStack::ReadFrom(TReader& reader, std::FILE* err, size_t maxItems) {
       v.push_back(TStackItem::Mark());
     } else {
       int32_t x;
-      if (!reader.ReadInt(x, err, kUncountedLine, "\x9Atevila")) return false;
+      if (!reader.ReadInt(x, err, line, "\x9Atevila")) return false;
       v.push_back(TStackItem::Number(x));
     }
   }
