@@ -42,9 +42,31 @@ constexpr const char* kClassOptions[] = {"--exercise", "--tests",   "--jobs",
                                          "--follow-symlinks"};
 
 constexpr char kUsage[] =
-    "Uporaba: skladar-grade [MO\x8ENOSTI] --exercise NALOGA|reverse ODDAJA...\n"
+    "Uporaba: skladar-grade [MO\x8ENOSTI] --exercise NALOGA|reverse [--] ODDAJA...\n"
     "Mo\x9Enosti: --tests POT, --jobs N, --format text|csv|json|jsonl|gradescope,\n"
-    "          --reports MAPA, --utf8 (gl. man skladar-grade)\n";
+    "          --reports MAPA, --utf8, --follow-symlinks (gl. man skladar-grade)\n";
+
+// Said after an unknown option or missing submissions when an argument looks like an option.
+constexpr char kDashHint[] =
+    "skladar-grade: oddajo, katere ime se za\xE8ne z \"-\", podajte za \"--\" (na primer "
+    "-- -x.txt).\n";
+
+// Whether an argument before any "--" begins with "-" without being one of the options.
+bool HasDashArgument(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--") return false;
+    if (arg.size() < 2 || arg[0] != '-') continue;
+    bool known = false;
+    for (std::string_view option : kClassOptions) {
+      known = known || arg == option || (arg.size() > option.size() &&
+                                         arg.substr(0, option.size()) == option &&
+                                         arg[option.size()] == '=');
+    }
+    if (!known) return true;
+  }
+  return false;
+}
 
 struct TOptions {
   std::string exercise;
@@ -76,7 +98,9 @@ int Parse(int argc, char** argv, TOptions& opt) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "skladar-grade: %s\n%s", e.what(), kUsage);
+    std::fprintf(stderr, "skladar-grade: %s\n", e.what());
+    if (HasDashArgument(argc, argv)) std::fputs(kDashHint, stderr);
+    std::fputs(kUsage, stderr);
     return kExitUsage;
   }
   if (opt.format == "gradescope" && opt.submissions.size() != 1) {

@@ -156,9 +156,12 @@ TEST(ClassCommand, ReportOfTheBuiltInExercise) {
 
 TEST(ClassCommand, FaultsOfTheGraderAndOfTheCommandLine) {
   const std::string usage =
-      "Uporaba: skladar-grade [MO\x8ENOSTI] --exercise NALOGA|reverse ODDAJA...\n"
+      "Uporaba: skladar-grade [MO\x8ENOSTI] --exercise NALOGA|reverse [--] ODDAJA...\n"
       "Mo\x9Enosti: --tests POT, --jobs N, --format text|csv|json|jsonl|gradescope,\n"
-      "          --reports MAPA, --utf8 (gl. man skladar-grade)\n";
+      "          --reports MAPA, --utf8, --follow-symlinks (gl. man skladar-grade)\n";
+  const std::string dashHint =
+      "skladar-grade: oddajo, katere ime se za\xE8ne z \"-\", podajte za \"--\" (na primer "
+      "-- -x.txt).\n";
   struct Case {
     const char* what;
     std::vector<std::string> args;
@@ -172,11 +175,7 @@ TEST(ClassCommand, FaultsOfTheGraderAndOfTheCommandLine) {
       {"missing exercise file",
        {"--exercise", "none.toml", "correct.txt"},
        3,
-       "Ne morem odpreti datoteke z nalogo \"none.toml\".\n"},
-      {"missing submission",
-       {"--exercise", "reverse", "correct.txt", "none.txt"},
-       3,
-       "Ne morem odpreti izhodne datoteke \"none.txt\".\n"},
+       "Ne morem odpreti datoteke z nalogo \"none.toml\" (No such file or directory).\n"},
       {"test stack Grade refuses",
        {"--exercise", "reverse", "--tests", "bad/n.stack", "wrong.txt"},
        3,
@@ -185,7 +184,7 @@ TEST(ClassCommand, FaultsOfTheGraderAndOfTheCommandLine) {
       {"missing test stack",
        {"--exercise", "reverse", "--tests", "none.stack", "wrong.txt"},
        3,
-       "Ne morem odpreti vhodne datoteke \"none.stack\".\n"},
+       "Ne morem odpreti vhodne datoteke \"none.stack\" (No such file or directory).\n"},
       {"a folder of tests with a file that is no stack",
        {"--exercise", "reverse", "--tests", "bad", "wrong.txt"},
        3,
@@ -222,7 +221,11 @@ TEST(ClassCommand, FaultsOfTheGraderAndOfTheCommandLine) {
       {"unknown option",
        {"--exercise", "reverse", "--verbose", "correct.txt"},
        2,
-       "skladar-grade: The following argument was not expected: --verbose\n" + usage},
+       "skladar-grade: The following argument was not expected: --verbose\n" + dashHint + usage},
+      {"a submission that looks like an option",
+       {"--exercise", "reverse", "-x.txt"},
+       2,
+       "skladar-grade: submissions is required\n" + dashHint + usage},
       {"gradescope of two",
        {"--exercise", "reverse", "--format", "gradescope", "a.txt", "b.txt"},
        2,
@@ -248,14 +251,47 @@ TEST(ClassCommand, ResultsThatCannotBeWrittenAreTheGradersFault) {
 TEST(ClassCommand, AReportNeverReplacesAnInput) {
   skladar::TempDir dir;
   std::string sub = dir.Write("s.txt", "pop\n");
+  // A link where the report goes is replaced by the report, not written through.
   std::string report = dir / "s.txt.report.txt";
   fs::create_symlink(sub, report);
-  Outcome o = RunGrader({"--exercise", "reverse", "--reports", dir.Path().string(), sub});
+  Outcome o = RunGrader(
+      {"--exercise", "reverse", "--format", "csv", "--reports", dir.Path().string(), sub});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(skladar::ReadFile(sub), "pop\n");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(report)));
+  // A report that would be one of the inputs (here a hard link to the submission) is refused
+  // before anything is graded.
+  fs::remove(report);
+  fs::create_hard_link(sub, report);
+  o = RunGrader({"--exercise", "reverse", "--reports", dir.Path().string(), sub});
   EXPECT_EQ(o.status, 3);
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(o.err, "Poro\xE8ilo \"" + report + "\" je ista datoteka kot vhodna datoteka \"" + sub +
                        "\".\n");
   EXPECT_EQ(skladar::ReadFile(sub), "pop\n");
+}
+
+TEST(ClassCommand, AnUnreadableSubmissionGetsItsRowInEveryFormat) {
+  const std::string why = "Ne morem odpreti izhodne datoteke \"none.txt\" (No such file or directory).";
+  Outcome csv = RunGrader({"--exercise", "reverse", "--format", "csv", "correct.txt", "none.txt"});
+  EXPECT_EQ(csv.status, 0);
+  EXPECT_EQ(csv.err, why + "\n");
+  EXPECT_NE(csv.out.find("\nnone.txt,0,100,0,0,0,0,0,0,0,0,0,0\n"), std::string::npos) << csv.out;
+  for (const char* format : {"text", "json", "jsonl"}) {
+    Outcome o = RunGrader({"--exercise", "reverse", "--format", format, "none.txt", "correct.txt"});
+    EXPECT_EQ(o.status, 0) << format;
+    EXPECT_NE(o.out.find("none.txt"), std::string::npos) << format;
+    EXPECT_NE(o.out.find("correct.txt"), std::string::npos) << format;
+  }
+  // Gradescope knows only passed and failed; the student reads why in the output.
+  Outcome gs = RunGrader({"--exercise", "reverse", "--format", "gradescope", "none.txt"});
+  EXPECT_EQ(gs.status, 0);
+  minijson::Value r;
+  ASSERT_TRUE(minijson::Parser(gs.out).Parse(r)) << gs.out;
+  EXPECT_EQ(r["score"].number, 0);
+  EXPECT_NE(r["output"].text.find(why), std::string::npos) << r["output"].text;
+  for (const minijson::Value& t : r["tests"].items) EXPECT_EQ(t["status"].text, "failed");
 }
 
 }  // namespace

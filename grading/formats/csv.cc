@@ -1,13 +1,23 @@
 // SPDX-License-Identifier: MIT
 #include "grading/formats/csv.h"
 
+#include <string_view>
+
 #include "grading/code_page.h"
 
 namespace skladar {
 
 namespace {
 
-void AppendField(std::string& out, const std::string& text) {
+// A spreadsheet takes a cell that begins with one of these for a formula.
+bool LooksLikeFormula(const std::string& text) {
+  return !text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos;
+}
+
+// Appends `text` as one field. A field that a spreadsheet would take for a formula (students name
+// their files) gets an apostrophe in front, which spreadsheets show as text.
+void AppendField(std::string& out, const std::string& raw) {
+  const std::string text = LooksLikeFormula(raw) ? "'" + raw : raw;
   if (text.find_first_of(",\"\r\n") == std::string::npos) {
     out += text;
     return;

@@ -12,7 +12,9 @@ namespace skladar {
 
 // The header "submission,score,max_score," and the tests' names, then a row for each submission
 // with the points each test gave. Fields with a comma, a quote or a line break are quoted (RFC
-// 4180); the text is UTF-8 and lines end with a line feed.
+// 4180); the text is UTF-8 and lines end with a line feed. A field that begins with "=", "+", "-",
+// "@", a tab or a carriage return, which a spreadsheet would take for a formula, gets an apostrophe
+// in front of it.
 // The header line alone.
 std::string CsvHeader(const TExercise& ex);
 

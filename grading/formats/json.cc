@@ -103,7 +103,13 @@ std::string FormatGradescope(const TExercise& ex, const TSubmissionResult& resul
   AppendNumber(out, "score", result.score);
   out += ",\n  ";
   AppendField(out, "output");
-  AppendJsonString(out, ReportHeading(ex, result));
+  std::string heading = ReportHeading(ex, result);
+  // A submission that could not be read says why once for all its tests, where the student looks
+  // first.
+  if (result.unreadable && !result.tests.empty()) {
+    heading += Cp1250ToUtf8(result.tests.front().message) + "\n";
+  }
+  AppendJsonString(out, heading);
   out += ",\n  ";
   AppendField(out, "tests");
   out += "[\n";
