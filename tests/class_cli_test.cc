@@ -294,4 +294,26 @@ TEST(ClassCommand, AnUnreadableSubmissionGetsItsRowInEveryFormat) {
   for (const minijson::Value& t : r["tests"].items) EXPECT_EQ(t["status"].text, "failed");
 }
 
+#if !defined(SKLADAR_SANITIZED)
+// Memory that runs out while the threads grade ends the run with one message, not one for each
+// submission and not an abort. A sanitized build keeps its own allocator, which ends the process
+// instead of throwing, so only the plain build runs this.
+TEST(ClassCommand, OutOfMemoryInTheThreadsEndsWithOneMessage) {
+  skladar::TempDir dir;
+  std::string big;
+  for (int i = 0; i < 2000000; ++i) big += "1 ";
+  std::string stack = dir.Write("big.stack", big + "1999999\n");
+  skladar::TChild child;
+  child.argv = {SKLADAR_GRADE_BIN, "--exercise", "reverse", "--tests", stack, "--format", "csv",
+                "--jobs", "4"};
+  for (int i = 0; i < 8; ++i) child.argv.push_back("correct.txt");
+  child.dir = kClass;
+  child.addressSpace = 200u << 20;
+  skladar::TChildResult r = skladar::RunChild(child);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_EQ(r.err, "Zmanjkalo je pomnilnika.\n");
+}
+#endif
+
 }  // namespace
