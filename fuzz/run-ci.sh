@@ -9,7 +9,7 @@
 # Any crash, leak, sanitizer report or broken property fails the script; the inputs that caused
 # it are kept in build-fuzz/crashes/<target>/.
 #
-#   fuzz/run-ci.sh                        the CI check, about a minute
+#   fuzz/run-ci.sh                        the CI check, under 3 minutes on 2 cores
 #   fuzz/run-ci.sh --long [SECONDS [TARGET...]]
 #                                         a longer campaign: SECONDS per target (600 unless
 #                                         given), on a corpus kept in build-fuzz/corpus/<target>/
@@ -17,12 +17,19 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all_targets=(fuzz_load fuzz_stack fuzz_run fuzz_grade)
-# Runs per target in the CI check: about 10 to 15 seconds each on one core.
-declare -A ci_runs=([fuzz_load]=40000 [fuzz_stack]=60000 [fuzz_run]=12000 [fuzz_grade]=6000)
+all_targets=(fuzz_load fuzz_stack fuzz_run fuzz_grade fuzz_session fuzz_exercise)
+# Runs per target in the CI check, chosen so that the whole script (the build included) stays
+# under 3 minutes on 2 cores.
+declare -A ci_runs=([fuzz_load]=40000 [fuzz_stack]=60000 [fuzz_run]=12000 [fuzz_grade]=6000
+                    [fuzz_session]=6000 [fuzz_exercise]=8000)
 # The longest input: programs may reach past their limit of 10000 bytes, so that the limit is
 # tried too; stack descriptions have no limit of their own.
-declare -A max_len=([fuzz_load]=12000 [fuzz_stack]=4096 [fuzz_run]=12000 [fuzz_grade]=12000)
+declare -A max_len=([fuzz_load]=12000 [fuzz_stack]=4096 [fuzz_run]=12000 [fuzz_grade]=12000
+                    [fuzz_session]=12000 [fuzz_exercise]=8192)
+# Options of single targets. libFuzzer starts with short inputs and lengthens them slowly; the
+# targets that run programs try whole-size programs (seeds near 10000 bytes) from the start.
+declare -A extra=([fuzz_run]="-len_control=0" [fuzz_grade]="-len_control=0"
+                  [fuzz_session]="-len_control=0")
 
 mode=ci
 seconds=600
@@ -93,6 +100,7 @@ for target in "${targets[@]}"; do
   mkdir -p "$work/$target/artifacts" "$build/logs"
   common=(-dict=fuzz/skladar.dict -max_len="${max_len[$target]}" -timeout=30 -rss_limit_mb=4096
           -artifact_prefix="$work/$target/artifacts/" -print_final_stats=1)
+  if [[ -n "${extra[$target]:-}" ]]; then common+=(${extra[$target]}); fi
 
   regressions=()
   if [[ -d "fuzz/regressions/$target" ]]; then

@@ -277,9 +277,13 @@ int RunClass(int argc, char** argv) {
   }
 
   TClassOutput output(opt, ex, folder ? &*folder : nullptr, reportNames);
+  TGradeOptions options;
+  options.followSymlinks = opt.followSymlinks;
+  // The table and the CSV show no final stacks; results waiting their turn then stay small.
+  options.keepFinalStacks = folder || (opt.format != "text" && opt.format != "csv");
   bool graded = GradeClassInOrder(
       ex, opt.submissions, opt.jobs, [&](TSubmissionResult&& r) { output.Add(std::move(r)); },
-      opt.followSymlinks);
+      options);
   if (!graded) {
     std::fputs("Zmanjkalo je pomnilnika.\n", stderr);
     return kExitGraderInput;

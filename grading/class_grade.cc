@@ -31,12 +31,12 @@ void AllTests(const TExercise& ex, TSubmissionResult& result, const std::string&
   }
 }
 
-void Grade(const TExercise& ex, const std::string& path, bool followSymlinks,
+void Grade(const TExercise& ex, const std::string& path, const TGradeOptions& options,
            TSubmissionResult& result) {
   TMessageBuffer messages;
   TProgram prog;
   TInputFile file;
-  if (!file.Open(path, followSymlinks)) {
+  if (!file.Open(path, options.followSymlinks)) {
     result.unreadable = true;
     AllTests(ex, result,
              MessageLine(UnreadableMessage(kCannotOpen, path, file.Reason())));
@@ -60,6 +60,7 @@ void Grade(const TExercise& ex, const std::string& path, bool followSymlinks,
     r.ran = true;
     r.got = std::move(run.final);
     r.firstDifference = FirstDifference(r.got, t.expected);
+    if (!options.keepFinalStacks) std::vector<TStackItem>().swap(r.got);
     if (run.end != TStop::kEnded) {
       r.status = TTestStatus::kFailed;
       r.message = std::move(run.message);
@@ -87,12 +88,12 @@ int32_t FirstDifference(const std::vector<TStackItem>& a, const std::vector<TSta
 }
 
 TSubmissionResult GradeSubmission(const TExercise& ex, const std::string& path,
-                                  bool followSymlinks) {
+                                  const TGradeOptions& options) {
   TSubmissionResult result;
   try {
     result.submission = path;
     for (const TExerciseTest& t : ex.tests) result.maxScore += t.points;
-    Grade(ex, path, followSymlinks, result);
+    Grade(ex, path, options, result);
   } catch (const std::bad_alloc&) {
     // Nothing here may allocate: what the result held is released, and the caller says it once.
     std::vector<TTestResult>().swap(result.tests);
@@ -107,11 +108,11 @@ size_t ResultWindow(int jobs) { return 2 * static_cast<size_t>(jobs < 1 ? 1 : jo
 
 bool GradeClassInOrder(const TExercise& ex, const std::vector<std::string>& paths, int jobs,
                        const std::function<void(TSubmissionResult&&)>& emit,
-                       bool followSymlinks) {
+                       const TGradeOptions& options) {
   return ParallelInOrder<TSubmissionResult>(
       paths.size(), jobs, ResultWindow(jobs),
       [&](size_t i, TSubmissionResult& out) {
-        out = GradeSubmission(ex, paths[i], followSymlinks);
+        out = GradeSubmission(ex, paths[i], options);
         return !out.outOfMemory;
       },
       emit);

@@ -47,11 +47,17 @@ struct TSubmissionResult {
   std::vector<TTestResult> tests;
 };
 
+// How submissions are read and what their results keep.
+struct TGradeOptions {
+  bool followSymlinks = false;  // whether a submission that is a symbolic link is read
+  bool keepFinalStacks = true;  // whether each test result keeps `got`, which not every output needs
+};
+
 // Grades the program in the file `path` on every test of `ex`, whose tests all have their expected
-// stacks. The file is read only when it is a regular file, and a symbolic link only when
-// `followSymlinks` is set. Never throws. Safe to call from several threads at once.
+// stacks. The file is read only when it is a regular file, and a symbolic link only when the
+// options say so. Never throws. Safe to call from several threads at once.
 TSubmissionResult GradeSubmission(const TExercise& ex, const std::string& path,
-                                  bool followSymlinks = false);
+                                  const TGradeOptions& options = TGradeOptions());
 
 // Grades every submission with up to `jobs` threads and hands each result to `emit` as soon as
 // those of all submissions before it have been handed on: in the order of `paths`, one call at a
@@ -60,7 +66,7 @@ TSubmissionResult GradeSubmission(const TExercise& ex, const std::string& path,
 // when memory ran out. `emit` must not throw.
 bool GradeClassInOrder(const TExercise& ex, const std::vector<std::string>& paths, int jobs,
                        const std::function<void(TSubmissionResult&&)>& emit,
-                       bool followSymlinks = false);
+                       const TGradeOptions& options = TGradeOptions());
 
 // The most results that wait for an earlier one when grading with `jobs` threads.
 size_t ResultWindow(int jobs);

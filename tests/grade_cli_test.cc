@@ -257,9 +257,9 @@ TEST(SkladarGradeCommandLine, HelpAndVersion) {
   RunResult help = RunProcess({SKLADAR_GRADE_BIN, "--help"}, dir);
   // The usage of the three-argument form, then that of the class form.
   EXPECT_EQ(kUsage +
-                "Uporaba: skladar-grade [MO\x8ENOSTI] --exercise NALOGA|reverse ODDAJA...\n"
+                "Uporaba: skladar-grade [MO\x8ENOSTI] --exercise NALOGA|reverse [--] ODDAJA...\n"
                 "Mo\x9Enosti: --tests POT, --jobs N, --format text|csv|json|jsonl|gradescope,\n"
-                "          --reports MAPA, --utf8 (gl. man skladar-grade)\n",
+                "          --reports MAPA, --utf8, --follow-symlinks (gl. man skladar-grade)\n",
             help.out);
   EXPECT_EQ("", help.err);
   EXPECT_EQ(0, help.status);
