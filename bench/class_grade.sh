@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Grading a class in one process against a shell loop of the three-argument form:
 #
-#   bench/class_grade.sh          1000 submissions x 10 test stacks
+#   bench/class_grade.sh          1000 submissions x 10 test stacks, and peak memory
 #   bench/class_grade.sh --tiny   40 submissions x 10 test stacks, in seconds (CI runs this)
 #
 # Configures a Release build in build-bench-class, generates a class into a temporary directory
@@ -131,3 +131,34 @@ awk -v all="$all" -v one="$one" -v loop="$loop" -v cores="$cores" 'BEGIN {
   printf "  %-40s %9.1f\n", "ratio loop / class on all cores", loop / all
   printf "  %-40s %9.1f\n", "ratio loop / class on one core", loop / one
 }'
+
+# --- peak memory --------------------------------------------------------------------------------
+# The peak resident memory (/usr/bin/time) of the class above on all cores, and of the largest
+# exercise that the limit of 10 million items allows: 50 generated tests of 100000 items, whose
+# expected stacks a one-instruction reference finds (5 million items on the test stacks and as many
+# expected), graded for as many submissions as there are cores.
+if [[ -x /usr/bin/time ]]; then
+  peak() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
+  printf 'pop\n' >"$work/pop.txt"
+  cat >"$work/largest.toml" <<TOML
+name = "largest"
+title = "The largest exercise"
+reference = "pop.txt"
+[[generate]]
+count = 50
+n = [99999, 99999]
+values = [-1000, 1000]
+seed = 1
+TOML
+  many=()
+  for ((c = 0; c < cores; c++)); do many+=("$root/examples/reverse.txt"); done
+  class_kb="$(peak "$grader" --exercise "$work/class.toml" --format csv --jobs "$cores" "${subs[@]}")"
+  largest_csv_kb="$(peak "$grader" --exercise "$work/largest.toml" --format csv --jobs "$cores" \
+    "${many[@]}")"
+  largest_json_kb="$(peak "$grader" --exercise "$work/largest.toml" --format jsonl --jobs "$cores" \
+    "${many[@]}")"
+  printf 'peak resident memory, --jobs %d\n' "$cores"
+  printf '  %-40s %9d KB\n' "$submissions submissions x $tests tests, csv" "$class_kb"
+  printf '  %-40s %9d KB\n' "largest exercise, $cores submissions, csv" "$largest_csv_kb"
+  printf '  %-40s %9d KB\n' "largest exercise, $cores submissions, jsonl" "$largest_json_kb"
+fi

@@ -104,7 +104,7 @@ TSubmissionResult GradeSubmission(const TExercise& ex, const std::string& path,
   return result;
 }
 
-size_t ResultWindow(int jobs) { return 2 * static_cast<size_t>(jobs < 1 ? 1 : jobs) + 2; }
+size_t ResultWindow(int jobs) { return static_cast<size_t>(jobs < 1 ? 1 : jobs) + 2; }
 
 bool GradeClassInOrder(const TExercise& ex, const std::vector<std::string>& paths, int jobs,
                        const std::function<void(TSubmissionResult&&)>& emit,
