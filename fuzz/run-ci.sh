@@ -20,8 +20,8 @@ cd "$(dirname "$0")/.."
 all_targets=(fuzz_load fuzz_stack fuzz_run fuzz_grade fuzz_session fuzz_exercise)
 # Runs per target in the CI check, chosen so that the whole script (the build included) stays
 # under 3 minutes on 2 cores.
-declare -A ci_runs=([fuzz_load]=40000 [fuzz_stack]=60000 [fuzz_run]=12000 [fuzz_grade]=6000
-                    [fuzz_session]=6000 [fuzz_exercise]=8000)
+declare -A ci_runs=([fuzz_load]=40000 [fuzz_stack]=60000 [fuzz_run]=9000 [fuzz_grade]=6000
+                    [fuzz_session]=6000 [fuzz_exercise]=20000)
 # The longest input: programs may reach past their limit of 10000 bytes, so that the limit is
 # tried too; stack descriptions have no limit of their own.
 declare -A max_len=([fuzz_load]=12000 [fuzz_stack]=4096 [fuzz_run]=12000 [fuzz_grade]=12000
