@@ -288,5 +288,34 @@ TEST(ExerciseFile, AFileThatCannotBeReadIsNamed) {
             "directory).\n");
 }
 
+// A test keeps its stack and nothing more: the room that a run needs is made when it runs. (Ten
+// thousand tests of one item each once held 10000 items of room each, 800 MB.)
+TEST(ExerciseFile, TestStacksHoldNoRoomForARun) {
+  TExercise ex;
+  std::string message;
+  ASSERT_TRUE(Read({{"ex.toml", kHead + "reference = \"rev.txt\"\n" + kTest +
+                                    "[[tests]]\nname = \"f\"\nfile = \"a.stack\"\n"
+                                    "[[generate]]\ncount = 10000\nn = [0, 0]\nvalues = [0, 0]\n"
+                                    "seed = 1\n"},
+                    {"rev.txt", "pop\n"},
+                    {"a.stack", "1 2 2\n"}},
+                   ex, message))
+      << message;
+  ASSERT_EQ(ex.tests.size(), 10002u);
+  for (const TExerciseTest& t : ex.tests) ASSERT_EQ(t.stack.MaxSize(), t.stack.Count()) << t.name;
+  for (const TExerciseTest& t : ReversalExercise().tests) {
+    EXPECT_EQ(t.stack.MaxSize(), t.stack.Count()) << t.name;
+  }
+}
+
+TEST(ExerciseFile, AnExerciseFileOver16MiBIsRefused) {
+  std::string big = kHead + kTest + "text = \"";
+  big.resize((size_t{16} << 20) + 1, 'x');
+  TExercise ex;
+  std::string message;
+  EXPECT_FALSE(Read({{"ex.toml", big}}, ex, message));
+  EXPECT_EQ(message, "Datoteka z nalogo \"@/ex.toml\" je daljša od 16 MiB.\n");
+}
+
 }  // namespace
 }  // namespace skladar

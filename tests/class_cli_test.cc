@@ -294,6 +294,22 @@ TEST(ClassCommand, AnUnreadableSubmissionGetsItsRowInEveryFormat) {
   for (const minijson::Value& t : r["tests"].items) EXPECT_EQ(t["status"].text, "failed");
 }
 
+// The limits of an exercise hold for its tests together, those of --tests included.
+TEST(ClassCommand, LimitsCountTheTestsThatTestsAdds) {
+  skladar::TempDir dir;
+  std::string ex = dir.Write("ex.toml",
+                             "name = \"e\"\ntitle = \"T\"\npoints = 1000000\nreference = \"pop.txt\"\n"
+                             "[[generate]]\ncount = 2147\nn = [0, 0]\nvalues = [0, 0]\nseed = 1\n");
+  dir.Write("pop.txt", "pop\n");
+  std::string stack = dir.Write("one.stack", "0\n");
+  Outcome o = RunGrader({"--exercise", ex, "--format", "csv", "correct.txt"});
+  EXPECT_EQ(o.status, 0) << o.err;
+  o = RunGrader({"--exercise", ex, "--tests", stack, "--format", "csv", "correct.txt"});
+  EXPECT_EQ(o.status, 3);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err, "Naloga \"" + ex + "\": testi naloge dajo skupaj ve\xE8 kot 2147483647 to\xE8k.\n");
+}
+
 #if !defined(SKLADAR_SANITIZED)
 // Memory that runs out while the threads grade ends the run with one message, not one for each
 // submission and not an abort. A sanitized build keeps its own allocator, which ends the process
