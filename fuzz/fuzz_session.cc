@@ -59,10 +59,10 @@ void CheckSame(TSession& session, TStraightRun& straight, const char* move) {
   const TStack& want = run.Executor().stack;
   bool same = got.Count() == want.Count();
   for (int32_t i = 0; same && i < got.Count(); ++i) same = got[i] == want[i];
-  FUZZ_CHECK(same, "after %s at %d: stack [%s], straight run [%s]", move, n,
-             StackText(got).c_str(), StackText(want).c_str());
-  FUZZ_CHECK(session.LastPc() == run.LastPc(), "after %s at %d: last pc %d, straight run %d",
-             move, n, session.LastPc(), run.LastPc());
+  FUZZ_CHECK(same, "after %s at %d: stack [%s], straight run [%s]", move, n, StackText(got).c_str(),
+             StackText(want).c_str());
+  FUZZ_CHECK(session.LastPc() == run.LastPc(), "after %s at %d: last pc %d, straight run %d", move,
+             n, session.LastPc(), run.LastPc());
   TStop stop = n == session.Total() ? run.Stop() : TStop::kNone;
   FUZZ_CHECK(session.StopHere() == stop, "after %s at %d: stop %d, straight run %d", move, n,
              static_cast<int>(session.StopHere()), static_cast<int>(stop));

@@ -37,9 +37,8 @@ constexpr int kExitGraded = 0;
 constexpr int kExitUsage = 2;
 constexpr int kExitGraderInput = 3;
 
-constexpr const char* kClassOptions[] = {"--exercise", "--tests",   "--jobs",
-                                         "--format",   "--reports", "--utf8",
-                                         "--follow-symlinks"};
+constexpr const char* kClassOptions[] = {"--exercise", "--tests", "--jobs",           "--format",
+                                         "--reports",  "--utf8",  "--follow-symlinks"};
 
 constexpr char kUsage[] =
     "Uporaba: skladar-grade [MO\x8ENOSTI] --exercise NALOGA|reverse [--] ODDAJA...\n"
@@ -59,9 +58,9 @@ bool HasDashArgument(int argc, char** argv) {
     if (arg.size() < 2 || arg[0] != '-') continue;
     bool known = false;
     for (std::string_view option : kClassOptions) {
-      known = known || arg == option || (arg.size() > option.size() &&
-                                         arg.substr(0, option.size()) == option &&
-                                         arg[option.size()] == '=');
+      known = known || arg == option ||
+              (arg.size() > option.size() && arg.substr(0, option.size()) == option &&
+               arg[option.size()] == '=');
     }
     if (!known) return true;
   }
@@ -180,7 +179,8 @@ class TClassOutput {
         Write(FormatGradescope(ex, r));
       }
       std::string message;
-      if (folder != nullptr && !folder->Write(reports[index], FormatReport(ex, r, opt.utf8), message)) {
+      if (folder != nullptr &&
+          !folder->Write(reports[index], FormatReport(ex, r, opt.utf8), message)) {
         std::fputs(message.c_str(), stderr);
         status = kExitGraderInput;
       }

@@ -38,8 +38,7 @@ void Grade(const TExercise& ex, const std::string& path, const TGradeOptions& op
   TInputFile file;
   if (!file.Open(path, options.followSymlinks)) {
     result.unreadable = true;
-    AllTests(ex, result,
-             MessageLine(UnreadableMessage(kCannotOpen, path, file.Reason())));
+    AllTests(ex, result, MessageLine(UnreadableMessage(kCannotOpen, path, file.Reason())));
     return;
   }
   bool loaded = prog.Load(file.get(), messages.get());

@@ -50,7 +50,8 @@ struct TSubmissionResult {
 // How submissions are read and what their results keep.
 struct TGradeOptions {
   bool followSymlinks = false;  // whether a submission that is a symbolic link is read
-  bool keepFinalStacks = true;  // whether each test result keeps `got`, which not every output needs
+  bool keepFinalStacks =
+      true;  // whether each test result keeps `got`, which not every output needs
 };
 
 // Grades the program in the file `path` on every test of `ex`, whose tests all have their expected

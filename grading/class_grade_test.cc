@@ -288,8 +288,9 @@ TEST(ClassRun, AMissingSubmissionGetsErrorsWithTheReason) {
   EXPECT_TRUE(r.unreadable);
   EXPECT_EQ(r.score, 0);
   ASSERT_EQ(r.tests.size(), ex.tests.size());
-  EXPECT_EQ(r.tests[0].message,
-            "Ne morem odpreti izhodne datoteke \"/nonexistent/s.txt\" (No such file or directory).");
+  EXPECT_EQ(
+      r.tests[0].message,
+      "Ne morem odpreti izhodne datoteke \"/nonexistent/s.txt\" (No such file or directory).");
 }
 
 // Grade and the class grader at once from many threads, each with its own files: ThreadSanitizer

@@ -174,8 +174,7 @@ std::string ExerciseLimitFault(const TExercise& ex) {
   int64_t points = 0;
   for (const TExerciseTest& t : ex.tests) points += t.points;
   if (points > INT32_MAX) {
-    return "testi naloge dajo skupaj ve\xC4\x8D kot " + std::to_string(INT32_MAX) +
-           " to\xC4\x8Dk";
+    return "testi naloge dajo skupaj ve\xC4\x8D kot " + std::to_string(INT32_MAX) + " to\xC4\x8Dk";
   }
   return "";
 }

@@ -319,8 +319,8 @@ bool TExerciseReader::Tests(const toml::table& root, TExercise& ex, std::set<std
         !StackValue(tbl, "stack", "file", true, t.name, ItemsLeft(ex), t.stack, given,
                     t.stackName) ||
         !StackValue(tbl, "expected", "expected_file", false, t.name,
-                    ItemsLeft(ex) - static_cast<size_t>(t.stack.Count()), expected,
-                    t.hasExpected, expectedName)) {
+                    ItemsLeft(ex) - static_cast<size_t>(t.stack.Count()), expected, t.hasExpected,
+                    expectedName)) {
       return false;
     }
     if (!names.insert(t.name).second) {
@@ -396,16 +396,18 @@ bool TExerciseReader::Read(TExercise& ex) {
   std::string bytes;
   bool tooLong = false;
   std::string reason;
-  ReadFromFile(path, followSymlinks, reason,
-               [&](std::FILE* f) { return TInputFile::ReadStream(f, kMaxExerciseBytes, bytes, tooLong); });
+  ReadFromFile(path, followSymlinks, reason, [&](std::FILE* f) {
+    return TInputFile::ReadStream(f, kMaxExerciseBytes, bytes, tooLong);
+  });
   if (!reason.empty()) {
     std::fputs(UnreadableMessage("Ne morem odpreti datoteke z nalogo", path, reason).c_str(), err);
     return false;
   }
   if (tooLong) {
-    std::fprintf(err, "Datoteka z nalogo \"%s\" je dalj\x9A"
-                 "a od %zu MiB.\n", path.c_str(),
-                 kMaxExerciseBytes >> 20);
+    std::fprintf(err,
+                 "Datoteka z nalogo \"%s\" je dalj\x9A"
+                 "a od %zu MiB.\n",
+                 path.c_str(), kMaxExerciseBytes >> 20);
     return false;
   }
   toml::table root;
@@ -436,8 +438,7 @@ bool TExerciseReader::Read(TExercise& ex) {
 
 }  // namespace
 
-bool ReadExerciseFile(const std::string& path, TExercise& ex, std::FILE* err,
-                      bool followSymlinks) {
+bool ReadExerciseFile(const std::string& path, TExercise& ex, std::FILE* err, bool followSymlinks) {
   return TExerciseReader(path, err, followSymlinks).Read(ex);
 }
 

@@ -284,7 +284,8 @@ TEST(ExerciseFile, AFileThatCannotBeReadIsNamed) {
   TempFile err;
   TExercise ex;
   EXPECT_FALSE(ReadExerciseFile("/nonexistent/ex.toml", ex, err.get()));
-  EXPECT_EQ(err.Contents(), "Ne morem odpreti datoteke z nalogo \"/nonexistent/ex.toml\" (No such file or "
+  EXPECT_EQ(err.Contents(),
+            "Ne morem odpreti datoteke z nalogo \"/nonexistent/ex.toml\" (No such file or "
             "directory).\n");
 }
 

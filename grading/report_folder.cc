@@ -94,8 +94,7 @@ bool TReportFolder::CheckNames(const std::vector<std::string>& names, std::strin
   return true;
 }
 
-bool TReportFolder::Write(const std::string& name, const std::string& bytes,
-                          std::string& message) {
+bool TReportFolder::Write(const std::string& name, const std::string& bytes, std::string& message) {
   message.clear();
   if (!OpenFolder(true, message)) return false;
   message = ReplacesInput(name);
@@ -118,8 +117,7 @@ bool TReportFolder::Write(const std::string& name, const std::string& bytes,
     if (error != 0) ::unlinkat(fd, temp.c_str(), 0);
   }
   if (error == 0) return true;
-  message =
-      UnreadableMessage("Ne morem zapisati poro\xE8ila", PathOf(name), SystemReason(error));
+  message = UnreadableMessage("Ne morem zapisati poro\xE8ila", PathOf(name), SystemReason(error));
   return false;
 }
 

@@ -43,9 +43,7 @@ class TReportFolder {
     dev_t dev;
     ino_t ino;
     size_t index;  // in `inputNames`
-    bool operator<(const TInput& o) const {
-      return dev != o.dev ? dev < o.dev : ino < o.ino;
-    }
+    bool operator<(const TInput& o) const { return dev != o.dev ? dev < o.dev : ino < o.ino; }
   };
 
   // Opens the folder, making it first when `create` is set. Sets `message` on failure.
@@ -55,7 +53,7 @@ class TReportFolder {
 
   std::string dir;
   int fd = -1;
-  bool failed = false;  // making or opening the folder failed, and was said
+  bool failed = false;         // making or opening the folder failed, and was said
   std::vector<TInput> inputs;  // sorted by device and inode
   std::vector<std::string> inputNames;
   unsigned serial = 0;  // tells the temporary files of this run apart

@@ -8,10 +8,10 @@
 #include <utility>
 
 #include "grading/code_page.h"
-#include "machine/stack.h"
 #include "grading/input_file.h"
-#include "text/reader.h"
+#include "machine/stack.h"
 #include "text/message_buffer.h"
+#include "text/reader.h"
 
 namespace skladar {
 

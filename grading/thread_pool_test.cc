@@ -24,7 +24,8 @@ TEST(ParallelInOrder, AResultHeldUpKeepsTheOthersWithinTheWindow) {
         kCount, jobs, kWindow,
         [&](size_t i, size_t& out) {
           size_t lead = i - emitted.load();
-          for (size_t seen = ahead.load(); lead > seen && !ahead.compare_exchange_weak(seen, lead);) {
+          for (size_t seen = ahead.load();
+               lead > seen && !ahead.compare_exchange_weak(seen, lead);) {
           }
           out = i;
           return true;

@@ -273,7 +273,8 @@ TEST(ClassCommand, AReportNeverReplacesAnInput) {
 }
 
 TEST(ClassCommand, AnUnreadableSubmissionGetsItsRowInEveryFormat) {
-  const std::string why = "Ne morem odpreti izhodne datoteke \"none.txt\" (No such file or directory).";
+  const std::string why =
+      "Ne morem odpreti izhodne datoteke \"none.txt\" (No such file or directory).";
   Outcome csv = RunGrader({"--exercise", "reverse", "--format", "csv", "correct.txt", "none.txt"});
   EXPECT_EQ(csv.status, 0);
   EXPECT_EQ(csv.err, why + "\n");
@@ -297,9 +298,9 @@ TEST(ClassCommand, AnUnreadableSubmissionGetsItsRowInEveryFormat) {
 // The limits of an exercise hold for its tests together, those of --tests included.
 TEST(ClassCommand, LimitsCountTheTestsThatTestsAdds) {
   skladar::TempDir dir;
-  std::string ex = dir.Write("ex.toml",
-                             "name = \"e\"\ntitle = \"T\"\npoints = 1000000\nreference = \"pop.txt\"\n"
-                             "[[generate]]\ncount = 2147\nn = [0, 0]\nvalues = [0, 0]\nseed = 1\n");
+  std::string ex = dir.Write(
+      "ex.toml", "name = \"e\"\ntitle = \"T\"\npoints = 1000000\nreference = \"pop.txt\"\n"
+                 "[[generate]]\ncount = 2147\nn = [0, 0]\nvalues = [0, 0]\nseed = 1\n");
   dir.Write("pop.txt", "pop\n");
   std::string stack = dir.Write("one.stack", "0\n");
   Outcome o = RunGrader({"--exercise", ex, "--format", "csv", "correct.txt"});
@@ -307,7 +308,8 @@ TEST(ClassCommand, LimitsCountTheTestsThatTestsAdds) {
   o = RunGrader({"--exercise", ex, "--tests", stack, "--format", "csv", "correct.txt"});
   EXPECT_EQ(o.status, 3);
   EXPECT_EQ(o.out, "");
-  EXPECT_EQ(o.err, "Naloga \"" + ex + "\": testi naloge dajo skupaj ve\xE8 kot 2147483647 to\xE8k.\n");
+  EXPECT_EQ(o.err,
+            "Naloga \"" + ex + "\": testi naloge dajo skupaj ve\xE8 kot 2147483647 to\xE8k.\n");
 }
 
 #if !defined(SKLADAR_SANITIZED)
@@ -320,8 +322,8 @@ TEST(ClassCommand, OutOfMemoryInTheThreadsEndsWithOneMessage) {
   for (int i = 0; i < 2000000; ++i) big += "1 ";
   std::string stack = dir.Write("big.stack", big + "1999999\n");
   skladar::TChild child;
-  child.argv = {SKLADAR_GRADE_BIN, "--exercise", "reverse", "--tests", stack, "--format", "csv",
-                "--jobs", "4"};
+  child.argv = {SKLADAR_GRADE_BIN, "--exercise", "reverse", "--tests", stack,
+                "--format",        "csv",        "--jobs",  "4"};
   for (int i = 0; i < 8; ++i) child.argv.push_back("correct.txt");
   child.dir = kClass;
   child.addressSpace = 200u << 20;

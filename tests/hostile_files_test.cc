@@ -20,7 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kCorrect = skladar::ReadFile(std::string(SKLADAR_SOURCE_DIR) + "/tests/class/correct.txt");
+const std::string kCorrect =
+    skladar::ReadFile(std::string(SKLADAR_SOURCE_DIR) + "/tests/class/correct.txt");
 const std::string kRow0 = ",0,100,0,0,0,0,0,0,0,0,0,0\n";
 const std::string kHeader =
     "submission,score,max_score,three,deeper,none,marks,long,random-1,random-2,random-3,random-4,"
@@ -60,8 +61,8 @@ TEST(HostileFiles, EveryCaseEndsWithItsMessageAndChangesNothingOutsideTheReports
   dir.Write("ex/ref.toml", "name = \"e\"\ntitle = \"T\"\nreference = \"fifo.txt\"\n");
   fs::create_directories(dir / "sub/folder.txt");
   fs::create_directories(dir / "R");
-  for (const char* fifo : {"sub/fifo.txt", "fifo.toml", "t/fifo.stack", "ex/fifo.stack",
-                           "ex/fifo.txt"}) {
+  for (const char* fifo :
+       {"sub/fifo.txt", "fifo.toml", "t/fifo.stack", "ex/fifo.stack", "ex/fifo.txt"}) {
     ASSERT_EQ(mkfifo((dir / fifo).c_str(), 0644), 0) << fifo;
   }
   fs::create_symlink("../secret.txt", dir / "sub/link.txt");
@@ -141,13 +142,25 @@ TEST(HostileFiles, EveryCaseEndsWithItsMessageAndChangesNothingOutsideTheReports
        "~sub/folder.txt,0",
        "Ne morem odpreti izhodne datoteke \"sub/folder.txt\" (je mapa).\n"
        "Ne morem zapisati poro\xE8ila \"./folder.txt.report.txt\" (Is a directory).\n"},
-      {"a FIFO test file", {"--tests", "t/fifo.stack", "sub/ok.txt"}, 3, "",
+      {"a FIFO test file",
+       {"--tests", "t/fifo.stack", "sub/ok.txt"},
+       3,
+       "",
        "Ne morem odpreti vhodne datoteke \"t/fifo.stack\" (je cev FIFO).\n"},
-      {"a linked test file", {"--tests", "t/link.stack", "sub/ok.txt"}, 3, "",
+      {"a linked test file",
+       {"--tests", "t/link.stack", "sub/ok.txt"},
+       3,
+       "",
        "Ne morem odpreti vhodne datoteke \"t/link.stack\" (" + kLinkReason + ").\n"},
-      {"a device test file", {"--tests", "/dev/null", "sub/ok.txt"}, 3, "",
+      {"a device test file",
+       {"--tests", "/dev/null", "sub/ok.txt"},
+       3,
+       "",
        "Ne morem odpreti vhodne datoteke \"/dev/null\" (je naprava).\n"},
-      {"a test file that fails to read", {"--tests", "/proc/self/mem", "sub/ok.txt"}, 3, "",
+      {"a test file that fails to read",
+       {"--tests", "/proc/self/mem", "sub/ok.txt"},
+       3,
+       "",
        "Ne morem prebrati vhodne datoteke \"/proc/self/mem\" (Input/output error).\n"},
   };
   fs::create_directories(dir / "folder.txt.report.txt");
@@ -215,7 +228,7 @@ TEST(HostileFiles, LinksAreReadWhenAskedFor) {
   dir.Write("real.txt", kCorrect);
   fs::create_symlink("real.txt", dir / "link.txt");
   skladar::TChild child;
-  child.argv = {SKLADAR_GRADE_BIN, "--exercise", "reverse", "--format", "csv",
+  child.argv = {SKLADAR_GRADE_BIN,   "--exercise", "reverse", "--format", "csv",
                 "--follow-symlinks", "link.txt"};
   child.dir = dir.Path().string();
   skladar::TChildResult r = skladar::RunChild(child);
