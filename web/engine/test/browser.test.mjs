@@ -3,13 +3,11 @@
 // started from a Blob URL, under headless Chromium. The page fetches the module's text from a
 // small server here; nothing else is served, so the module can find no file of its own.
 import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
-import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { existsSync, readFileSync } from "node:fs";
 import { createServer } from "node:http";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
 import { test } from "node:test";
 
+import { startChromium } from "../../testing/chromium.mjs";
 import { modulePath } from "./native.mjs";
 
 const chromium = process.env.SKLADAR_CHROMIUM || "/usr/bin/chromium";
@@ -68,22 +66,21 @@ test("the module runs in a page and in a Web Worker from a Blob URL", { skip }, 
     res.end(body ?? "");
   });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  const profile = mkdtempSync(join(tmpdir(), "skladar-chromium-"));
-  const browser = spawn(chromium, ["--headless=new", "--no-sandbox", "--disable-gpu",
-    `--user-data-dir=${profile}`, `http://127.0.0.1:${server.address().port}/`],
-  { stdio: "ignore" });
-  const exited = new Promise((resolve) => browser.on("close", resolve));
-  browser.on("error", (e) => done(`cannot start ${chromium}: ${e.message}`));
+  const browser = startChromium(chromium, `http://127.0.0.1:${server.address().port}/`);
+  let timer;
   try {
-    const timeout = new Promise((resolve) => setTimeout(() => resolve("no report in 60 s"), 60000));
-    const result = await Promise.race([reported, timeout]);
+    const timeout = new Promise((resolve) => {
+      timer = setTimeout(() => resolve("no report in 60 s"), 60000);
+    });
+    const ended = browser.exited.then((how) => `${chromium} ended before reporting: ${how}`);
+    const result = await Promise.race([reported, ended, timeout]);
     assert.equal(result,
       "worker    0   0 loop:           push(5)                    (2) 1 5\n9999 3,1" +
       '|page Nepričakovan "x" v vrstici 1 (pričakoval bi celo število).\n');
   } finally {
-    browser.kill();
-    server.close();
-    if (browser.pid !== undefined) await exited;
-    rmSync(profile, { recursive: true, force: true });
+    clearTimeout(timer);
+    await browser.stop();
+    server.closeAllConnections();
+    await new Promise((resolve) => server.close(resolve));
   }
 });
