@@ -148,6 +148,7 @@ std::vector<std::string> Inputs(const TOptions& opt, const TExercise& ex) {
   if (!ex.referenceName.empty()) inputs.push_back(ex.referenceName);
   for (const TExerciseTest& t : ex.tests) {
     if (t.stackName != t.name) inputs.push_back(t.stackName);
+    if (!t.expectedFile.empty()) inputs.push_back(t.expectedFile);
   }
   return inputs;
 }

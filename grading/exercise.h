@@ -23,6 +23,7 @@ struct TExerciseTest {
   TStack stack;
   std::string stackName;     // how messages name the test stack: its file, or the test's name
   std::string origin;        // where the test was given ("file:line"), for messages; may be empty
+  std::string expectedFile;  // the file that gave `expected`, if a file did
   bool hasExpected = false;  // whether `expected` holds the final stack of a correct result
   std::vector<TStackItem> expected;  // bottom first
 };

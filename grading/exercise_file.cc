@@ -107,9 +107,14 @@ class TExerciseReader {
   bool Tables(const toml::table& root, std::string_view key, bool single, Each each);
 
   // The items that the tests read so far may still add, within kMaxExerciseItems.
-  size_t ItemsLeft(const TExercise& ex) const {
-    int64_t left = kMaxExerciseItems - ExerciseItems(ex);
+  size_t ItemsLeft(const TExercise&) const {
+    int64_t left = kMaxExerciseItems - items;
     return left > 0 ? static_cast<size_t>(left) : 0;
+  }
+  // Adds `t` to the tests of `ex`, counting its items.
+  void Add(TExercise& ex, TExerciseTest&& t) {
+    items += t.stack.Count() + static_cast<int64_t>(t.hasExpected ? t.expected.size() : 0);
+    ex.tests.push_back(std::move(t));
   }
   bool Name(const toml::node* where, const std::string& name) {
     std::string fault = TestNameFault(name);
@@ -120,6 +125,7 @@ class TExerciseReader {
   std::FILE* err;
   const bool followSymlinks;
   std::string folder;
+  int64_t items = 0;  // on the test stacks and the expected stacks read so far
 };
 
 std::string Quoted(std::string_view key) { return "\"" + std::string(key) + "\""; }
@@ -337,7 +343,8 @@ bool TExerciseReader::Tests(const toml::table& root, TExercise& ex, std::set<std
     t.points = static_cast<int32_t>(points);
     t.expected.assign(expected.Items(), expected.Items() + expected.Count());
     t.origin = Origin(tbl.source());
-    ex.tests.push_back(std::move(t));
+    t.expectedFile = t.hasExpected && expectedName != t.name ? expectedName : std::string();
+    Add(ex, std::move(t));
     return true;
   });
 }
@@ -381,7 +388,7 @@ bool TExerciseReader::Generator(const toml::table& tbl, TExercise& ex,
                                     "e podan");
     }
     t.origin = Origin(tbl.source());
-    ex.tests.push_back(std::move(t));
+    Add(ex, std::move(t));
   }
   return true;
 }

@@ -59,6 +59,7 @@ bool AddTestFiles(TExercise& ex, const std::vector<std::string>& paths, std::FIL
     if (!Expand(p, files, err)) return false;
   }
   std::set<std::string> names;
+  int64_t items = ExerciseItems(ex);
   for (const std::string& file : files) {
     TExerciseTest t;
     t.name = TestNameOf(file);
@@ -82,7 +83,7 @@ bool AddTestFiles(TExercise& ex, const std::vector<std::string>& paths, std::FIL
       return false;
     }
     TMessageBuffer messages;
-    int64_t left = kMaxExerciseItems - ExerciseItems(ex);
+    int64_t left = kMaxExerciseItems - items;
     TReader reader(in.get());
     bool read = t.stack.ReadFrom(reader, messages.get(), left > 0 ? static_cast<size_t>(left) : 0);
     if (in.ReadFailed()) {
@@ -95,6 +96,7 @@ bool AddTestFiles(TExercise& ex, const std::vector<std::string>& paths, std::FIL
       return false;
     }
     Compact(t.stack);
+    items += t.stack.Count();
     auto same = std::find_if(ex.tests.begin(), ex.tests.end(),
                              [&](const TExerciseTest& old) { return old.name == t.name; });
     if (same != ex.tests.end()) {
