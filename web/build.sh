@@ -53,18 +53,23 @@ while ((running > 0)); do
 done
 
 exports=_malloc,_free,_SkTool,_SkGrade,_SkOpen,_SkClose,_SkLoaded,_SkErrorLine,_SkMessages
-exports+=,_SkTextSize,_SkInstructions,_SkStep,_SkGoTo,_SkRun,_SkState,_SkLine,_SkTrace
+exports+=,_SkTextSize,_SkInstructions,_SkStep,_SkGoTo,_SkRun,_SkStateFields,_SkState,_SkLine
+exports+=,_SkTrace
 "$emxx" -O2 -mbulk-memory "${objects[@]}" -o "$obj/module.mjs" \
   -sMODULARIZE -sEXPORT_ES6 -sEXPORT_NAME=createSkladarModule -sSINGLE_FILE \
   -sENVIRONMENT=web,worker,node -sALLOW_MEMORY_GROWTH -sNODEJS_CATCH_EXIT=0 \
   -sNODEJS_CATCH_REJECTION=0 -sEXPORTED_FUNCTIONS="$exports" \
   -sEXPORTED_RUNTIME_METHODS=FS,HEAPU8,HEAP32
 
-# One file: the Node.js prelude, Emscripten's factory without its default export, the interface.
+# One file: the Node.js prelude, Emscripten's factory without its default export, the code page's
+# table, the interface.
 {
   echo "// Skladar's engine in WebAssembly. Built by web/build.sh; see web/engine/README.md."
   cat web/engine/prelude.js
   sed -e '/^export default createSkladarModule;$/d' "$obj/module.mjs"
+  echo "const kCp1250High = ["
+  sed -e '/SPDX-License-Identifier/d' text/cp1250_table.inc
+  echo "];"
   cat web/engine/api.js
 } >"$out/engine/skladar.mjs.tmp"
 mv "$out/engine/skladar.mjs.tmp" "$out/engine/skladar.mjs"

@@ -10,7 +10,7 @@ import { pathToFileURL } from "node:url";
 import { corpus, random } from "./corpus.mjs";
 import { modulePath, nativeGrade, nativeTrace, sourceDir } from "./native.mjs";
 
-const { createSkladar, decode1250 } = await import(pathToFileURL(modulePath).href);
+const { createSkladar, decode1250, encode1250 } = await import(pathToFileURL(modulePath).href);
 const sk = await createSkladar();
 
 const show = (bytes) => JSON.stringify(decode1250(bytes).slice(0, 2000));
@@ -116,6 +116,28 @@ test("the end-to-end table of the native tool gives the same output", () => {
     run++;
   }
   assert.ok(run >= table.length - 5, `${run} cases run, left: ${left.join(" ")}`);
+});
+
+test("the module reads all 256 bytes of the code page as the C++ side does", () => {
+  // The UTF-8 that the C++ side makes of each byte; U+FFFD for the five bytes the code page
+  // leaves undefined, which the module instead keeps as the characters of the same number.
+  const cpp = JSON.parse(readFileSync(process.env.SKLADAR_CODE_PAGE_TABLE, "utf8"));
+  assert.equal(cpp.length, 256);
+  const utf8 = new TextDecoder("utf-8", { fatal: true });
+  let undefinedBytes = 0;
+  for (let b = 0; b < 256; b++) {
+    const theirs = utf8.decode(Buffer.from(cpp[b], "hex"));
+    const ours = decode1250(Uint8Array.of(b));
+    if (theirs === "\ufffd") {
+      undefinedBytes++;
+      assert.equal(ours, String.fromCharCode(b), `byte ${b}`);
+    } else {
+      assert.equal(ours, theirs, `byte ${b}`);
+    }
+    assert.deepEqual(encode1250(ours), Uint8Array.of(b), `byte ${b} back`);
+  }
+  assert.equal(undefinedBytes, 5);
+  assert.deepEqual(encode1250("\u221e"), Uint8Array.of(0x3f)); // a character the code page lacks
 });
 
 const cases = corpus(1313, 400);
