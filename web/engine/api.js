@@ -10,11 +10,12 @@ const kHigh1250 = kCp1250High.map((code, i) => (code === 0xfffd ? 0x80 + i : cod
 
 /** Decodes Windows-1250 bytes (a Uint8Array) into a string. */
 export function decode1250(bytes) {
-  let text = "";
+  let text = '';
   for (let i = 0; i < bytes.length; i += 4096) {
     const codes = [];
     const end = Math.min(bytes.length, i + 4096);
-    for (let j = i; j < end; j++) codes.push(bytes[j] < 0x80 ? bytes[j] : kHigh1250[bytes[j] - 0x80]);
+    for (let j = i; j < end; j++)
+      codes.push(bytes[j] < 0x80 ? bytes[j] : kHigh1250[bytes[j] - 0x80]);
     text += String.fromCharCode(...codes);
   }
   return text;
@@ -27,16 +28,28 @@ export function encode1250(text) {
   const bytes = new Uint8Array(text.length);
   for (let i = 0; i < text.length; i++) {
     const c = text.charCodeAt(i);
-    bytes[i] = c < 0x80 ? c : kEncode1250.get(c) ?? 0x3f;
+    bytes[i] = c < 0x80 ? c : (kEncode1250.get(c) ?? 0x3f);
   }
   return bytes;
 }
 
-const kReasons = ["", "end", "failed", "limit"];
+const kReasons = ['', 'end', 'failed', 'limit'];
 
 // The fields of the session's state block that Session reads.
-const kStateFields = ["step", "total", "pc", "line", "lastPc", "lastLine", "changedFrom", "stop",
-  "count", "items", "message", "messageSize"];
+const kStateFields = [
+  'step',
+  'total',
+  'pc',
+  'line',
+  'lastPc',
+  'lastLine',
+  'changedFrom',
+  'stop',
+  'count',
+  'items',
+  'message',
+  'messageSize',
+];
 
 // The session's state block as the module describes it (SkStateFields: its int32 fields' names
 // in order); read(heap32, at) gives the block at word `at` as an object of those names. A module
@@ -44,9 +57,9 @@ const kStateFields = ["step", "total", "pc", "line", "lastPc", "lastLine", "chan
 function stateLayout(mod) {
   const at = mod._SkStateFields();
   const end = mod.HEAPU8.indexOf(0, at);
-  const names = new TextDecoder("latin1").decode(mod.HEAPU8.subarray(at, end)).trim().split(" ");
+  const names = new TextDecoder('latin1').decode(mod.HEAPU8.subarray(at, end)).trim().split(' ');
   const missing = kStateFields.filter((n) => !names.includes(n));
-  if (missing.length > 0) throw new Error(`the module's state block lacks ${missing.join(", ")}`);
+  if (missing.length > 0) throw new Error(`the module's state block lacks ${missing.join(', ')}`);
   return {
     names,
     read(heap32, word) {
@@ -56,7 +69,7 @@ function stateLayout(mod) {
     },
   };
 }
-const kWork = "/.skladar";
+const kWork = '/.skladar';
 const kReport = `${kWork}/report`;
 
 function concat(chunks) {
@@ -88,16 +101,16 @@ export async function createSkladar() {
     const stat = FS.lstat(path);
     if (FS.isDir(stat.mode)) {
       for (const name of FS.readdir(path)) {
-        if (name !== "." && name !== "..") removeTree(`${path === "/" ? "" : path}/${name}`);
+        if (name !== '.' && name !== '..') removeTree(`${path === '/' ? '' : path}/${name}`);
       }
-      if (path !== "/") FS.rmdir(path);
+      if (path !== '/') FS.rmdir(path);
     } else {
       FS.unlink(path);
     }
   };
-  FS.chdir("/");
-  for (const name of FS.readdir("/")) {
-    if (![".", "..", "proc"].includes(name)) removeTree(`/${name}`);
+  FS.chdir('/');
+  for (const name of FS.readdir('/')) {
+    if (!['.', '..', 'proc'].includes(name)) removeTree(`/${name}`);
   }
 
   // Output of the C side arrives here in blocks, as views of its memory that are valid only during
@@ -153,10 +166,10 @@ export async function createSkladar() {
     try {
       for (const [name, bytes] of entries(files)) {
         try {
-          const parts = name.split("/");
-          let dir = name.startsWith("/") ? "" : ".";
+          const parts = name.split('/');
+          let dir = name.startsWith('/') ? '' : '.';
           for (const part of parts.slice(0, -1)) {
-            if (part === "") continue;
+            if (part === '') continue;
             dir = `${dir}/${part}`;
             if (FS.analyzePath(dir).exists) continue;
             FS.mkdir(dir);
@@ -183,7 +196,7 @@ export async function createSkladar() {
   const trace = ({ files, args = [], onStdout } = {}) =>
     withFiles(files, () =>
       withMemory((alloc, allocWords) => {
-        const argv = ["skladar", ...args].map((a) => asBytes(a, utf8));
+        const argv = ['skladar', ...args].map((a) => asBytes(a, utf8));
         const finish = collect(onStdout);
         let status = -1;
         try {
@@ -241,7 +254,7 @@ class Session {
   }
 
   live() {
-    if (this.ptr === 0) throw new Error("the session is closed");
+    if (this.ptr === 0) throw new Error('the session is closed');
     return this.ptr;
   }
 
@@ -251,17 +264,17 @@ class Session {
   }
 
   instructions() {
-    const text = new TextDecoder("latin1").decode(this.text(this.mod._SkInstructions(this.live())));
+    const text = new TextDecoder('latin1').decode(this.text(this.mod._SkInstructions(this.live())));
     return text
-      .split("\n")
-      .filter((l) => l !== "")
+      .split('\n')
+      .filter((l) => l !== '')
       .map((l) => {
-        const [address, line, label, ...rest] = l.split(" ");
+        const [address, line, label, ...rest] = l.split(' ');
         return {
           address: Number(address),
           line: Number(line),
-          text: rest.join(" "),
-          label: label === "-" ? "" : label,
+          text: rest.join(' '),
+          label: label === '-' ? '' : label,
         };
       });
   }
@@ -269,8 +282,20 @@ class Session {
   state() {
     const mod = this.mod;
     const at = mod._SkState(this.live()) >> 2;
-    const { step, total, pc, line, lastPc, lastLine, changedFrom, stop, count, items, message,
-      messageSize } = this.layout.read(mod.HEAP32, at);
+    const {
+      step,
+      total,
+      pc,
+      line,
+      lastPc,
+      lastLine,
+      changedFrom,
+      stop,
+      count,
+      items,
+      message,
+      messageSize,
+    } = this.layout.read(mod.HEAP32, at);
     const stack = new Int32Array(count);
     const marks = new Uint8Array(count);
     const words = mod.HEAP32;
@@ -292,9 +317,9 @@ class Session {
       changedFrom,
       stopped: step === total,
       reason,
-      end: reason === "end",
-      failed: reason === "failed",
-      limit: reason === "limit",
+      end: reason === 'end',
+      failed: reason === 'failed',
+      limit: reason === 'limit',
       message: bytes.slice(message, message + messageSize),
     };
   }

@@ -2,13 +2,13 @@
 // The trace as a table that renders only the rows in view. Lines come from the engine in small
 // batches, the current step's line first, and are kept in a bounded cache; the message of a run
 // that failed or hit the step limit is shown in its own row just below the last line.
-const kRowHeight = 20;  // px; each row is one line of text
-const kBatch = 8;  // lines fetched at a time
-const kOverscan = 4;  // rows rendered beyond the view on each side
+const kRowHeight = 20; // px; each row is one line of text
+const kBatch = 8; // lines fetched at a time
+const kOverscan = 4; // rows rendered beyond the view on each side
 // A long line is set as segments that the browser lays out only when they scroll into view: a
 // line of a 20000-item stack is 120000 characters wide.
 const kSegment = 16000;
-const kCacheChars = 48 * 1024 * 1024;  // characters kept in the line cache
+const kCacheChars = 48 * 1024 * 1024; // characters kept in the line cache
 
 export class TraceTable {
   // root: the scroll container. fetchLines(first, count) resolves to strings; onPick(index) is
@@ -26,7 +26,7 @@ export class TraceTable {
     this.spacer.className = 'trace-spacer';
     this.spacer.setAttribute('role', 'rowgroup');
     root.append(this.spacer);
-    this.rows = new Map();  // rendered rows by line index
+    this.rows = new Map(); // rendered rows by line index
     this.messageRow = null;
     this.reset(0, '', '');
     root.addEventListener('scroll', () => this.schedule());
@@ -43,9 +43,9 @@ export class TraceTable {
     this.total = total;
     this.message = message;
     this.kind = kind;
-    this.cache = new Map();  // line index -> text
+    this.cache = new Map(); // line index -> text
     this.cachedChars = 0;
-    this.inFlight = false;  // a request for lines is under way
+    this.inFlight = false; // a request for lines is under way
     this.current = -1;
     for (const el of this.rows.values()) el.remove();
     this.rows.clear();
@@ -63,7 +63,7 @@ export class TraceTable {
   // step) marks none and scrolls to the top.
   setCurrent(index) {
     const old = this.rows.get(this.current);
-    if (old) old.classList.remove('current'), old.removeAttribute('aria-current');
+    if (old) (old.classList.remove('current'), old.removeAttribute('aria-current'));
     this.current = index;
     if (index < 0) {
       this.root.scrollTop = 0;
