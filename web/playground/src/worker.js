@@ -5,6 +5,7 @@
 import { createSkladar, decode1250 } from 'skladar-engine';
 
 import { cp1250Codec, splitWords } from './text-codec.js';
+import { answer, stateView } from './worker-protocol.js';
 
 const kStackTop = 256; // items of the stack's top part sent with each state
 const kBlobLines = 64; // trace lines asked for at a time for a download
@@ -15,25 +16,7 @@ const codec = cp1250Codec(decode1250);
 let session = null;
 let messageBytes = new Uint8Array(0); // what the tool prints on stderr for the last run
 
-function view(s) {
-  const from = Math.max(0, s.stack.length - kStackTop);
-  return {
-    step: s.step,
-    total: s.total,
-    pc: s.pc,
-    line: s.line,
-    lastPc: s.lastPc,
-    lastLine: s.lastLine,
-    count: s.stack.length,
-    topFrom: from,
-    top: Array.from(s.stack.subarray(from)),
-    marks: Array.from(s.marks.subarray(from)),
-    changedFrom: s.changedFrom,
-    stopped: s.stopped,
-    reason: s.reason,
-    message: codec.decode(s.message),
-  };
-}
+const view = (s) => stateView(s, codec.decode, kStackTop);
 
 function openSession(sk, { program, stack, stackMode }) {
   if (session) session.close();
@@ -131,14 +114,4 @@ const handlers = {
   decode: (sk, { bytes }) => codec.decode(bytes),
 };
 
-self.onmessage = async (event) => {
-  const { id, op, args } = event.data;
-  try {
-    const sk = await engineReady;
-    const progress = (fraction) => self.postMessage({ id, progress: fraction });
-    const result = await handlers[op](sk, args || {}, progress);
-    self.postMessage({ id, result });
-  } catch (e) {
-    self.postMessage({ id, error: String((e && e.message) || e) });
-  }
-};
+self.onmessage = (event) => answer(handlers, engineReady, event.data, (m) => self.postMessage(m));
