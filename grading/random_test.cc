@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace skladar {
 namespace {
 
@@ -25,11 +27,24 @@ TEST(SplitMix64, BetweenStaysInItsBoundsAndReachesThem) {
     sawHi = sawHi || v == 2;
   }
   EXPECT_TRUE(sawLo && sawHi);
+}
+
+TEST(SplitMix64, BetweenOverTheWholeRangeIsTheDrawsLowThirtyTwoBits) {
+  // 2^32 values: the span does not overflow, and a draw maps to INT32_MIN plus its low 32 bits.
+  TSplitMix64 zero(0);
+  EXPECT_EQ(zero.Between(INT32_MIN, INT32_MAX), -81932881);  // 0xE220A8397B1DCDAF
+  TSplitMix64 rng(42), twin(42);
+  bool sawNegative = false, sawPositive = false;
   for (int i = 0; i < 100; ++i) {
-    int32_t v = rng.Between(INT32_MIN, INT32_MAX);  // the whole range: no overflow
-    static_cast<void>(v);
-    EXPECT_EQ(rng.Between(7, 7), 7);
+    int32_t v = rng.Between(INT32_MIN, INT32_MAX);
+    int64_t low = static_cast<int64_t>(twin.Next() & 0xFFFFFFFFu);
+    EXPECT_EQ(static_cast<int64_t>(v), static_cast<int64_t>(INT32_MIN) + low);
+    sawNegative = sawNegative || v < 0;
+    sawPositive = sawPositive || v > 0;
+    EXPECT_EQ(rng.Between(7, 7), 7);  // one value, still one draw
+    twin.Next();
   }
+  EXPECT_TRUE(sawNegative && sawPositive);
 }
 
 }  // namespace

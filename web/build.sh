@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Builds the web side into build-web/ (or $SKLADAR_WEB_OUT): the engine's JavaScript module
-# build-web/engine/skladar.mjs, one ES module with the WebAssembly inlined.
+# build-web/engine/skladar.mjs, one ES module with the WebAssembly inlined, and the playground page.
 #   web/build.sh            build
 #   web/build.sh --check    only tell whether the tools it needs are present (exit 0 if so)
+# The module is compiled only when what it is made from has changed: a digest of its inputs (the
+# sources and headers, the glue, this script, the version, the compiler's version) is kept beside
+# it as skladar.mjs.inputs. With SKLADAR_WEB_MODULE naming a module that this script built before,
+# that module is copied instead when its digest is the current one; a package build, which builds
+# from its source, leaves the variable unset.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -27,6 +32,7 @@ command -v "$emxx" >/dev/null || {
 
 # --- the engine module ------------------------------------------------------------------------
 obj="$out/obj"
+module="$out/engine/skladar.mjs"
 mkdir -p "$obj" "$out/engine"
 # The core as the native build has it, without the process entries and the tests, and the glue.
 mapfile -t sources < <(
@@ -34,47 +40,82 @@ mapfile -t sources < <(
     grep -v -e '_test\.cc$' -e '^app/main\.cc$'
 )
 version=$(sed -n 's/^project(Skladar VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-cxxflags=(-std=c++17 -O2 -mbulk-memory -I"$root" -Wall -Wextra -Wpedantic -Werror "-DSKLADAR_VERSION=\"$version\"")
-rm -f "$obj"/*.o
-objects=()
-running=0
-for s in "${sources[@]}"; do
-  o="$obj/$(echo "$s" | tr / _).o"
-  objects+=("$o")
-  "$emxx" "${cxxflags[@]}" -c "$s" -o "$o" &
-  if ((++running >= jobs)); then
+digest=$(
+  {
+    "$emxx" --version | head -n 1
+    echo "$version"
+    printf '%s\n' "${sources[@]}"
+    cat "${sources[@]}"
+    find text machine engine app grading web/engine -maxdepth 1 -type f \
+      \( -name '*.h' -o -name '*.inc' -o -name '*.js' \) | LC_ALL=C sort | xargs cat
+    cat web/build.sh
+  } | sha256sum | cut -d ' ' -f 1
+)
+digest_of() { cat "$1.inputs" 2>/dev/null || true; }
+
+if [[ -f "$module" && "$(digest_of "$module")" == "$digest" ]]; then
+  echo "web/build.sh: $module is up to date"
+elif [[ -n "${SKLADAR_WEB_MODULE:-}" && -f "$SKLADAR_WEB_MODULE" &&
+  "$(digest_of "$SKLADAR_WEB_MODULE")" == "$digest" ]]; then
+  rm -f "$module.inputs"
+  cp "$SKLADAR_WEB_MODULE" "$module.tmp"
+  mv "$module.tmp" "$module"
+  echo "$digest" >"$module.inputs"
+  echo "web/build.sh: $module is $SKLADAR_WEB_MODULE, built from the same inputs"
+else
+  if [[ -n "${SKLADAR_WEB_MODULE:-}" ]]; then
+    echo "web/build.sh: $SKLADAR_WEB_MODULE was not built from these inputs; building the module"
+  fi
+  rm -f "$module.inputs"
+  cxxflags=(-std=c++17 -O2 -mbulk-memory -I"$root" -Wall -Wextra -Wpedantic -Werror
+    "-DSKLADAR_VERSION=\"$version\"")
+  rm -f "$obj"/*.o
+  objects=()
+  running=0
+  for s in "${sources[@]}"; do
+    o="$obj/$(echo "$s" | tr / _).o"
+    objects+=("$o")
+    "$emxx" "${cxxflags[@]}" -c "$s" -o "$o" &
+    if ((++running >= jobs)); then
+      wait -n
+      running=$((running - 1))
+    fi
+  done
+  while ((running > 0)); do
     wait -n
     running=$((running - 1))
-  fi
-done
-while ((running > 0)); do
-  wait -n
-  running=$((running - 1))
-done
+  done
 
-exports=_malloc,_free,_SkTool,_SkGrade,_SkOpen,_SkClose,_SkLoaded,_SkErrorLine,_SkMessages
-exports+=,_SkTextSize,_SkInstructions,_SkStep,_SkGoTo,_SkRun,_SkState,_SkLine,_SkTrace
-"$emxx" -O2 -mbulk-memory "${objects[@]}" -o "$obj/module.mjs" \
-  -sMODULARIZE -sEXPORT_ES6 -sEXPORT_NAME=createSkladarModule -sSINGLE_FILE \
-  -sENVIRONMENT=web,worker,node -sALLOW_MEMORY_GROWTH -sNODEJS_CATCH_EXIT=0 \
-  -sNODEJS_CATCH_REJECTION=0 -sEXPORTED_FUNCTIONS="$exports" \
-  -sEXPORTED_RUNTIME_METHODS=FS,HEAPU8,HEAP32
+  exports=_malloc,_free,_SkTool,_SkGrade,_SkOpen,_SkClose,_SkLoaded,_SkErrorLine,_SkMessages
+  exports+=,_SkTextSize,_SkInstructions,_SkStep,_SkGoTo,_SkRun,_SkStateFields,_SkState,_SkLine
+  exports+=,_SkTrace
+  "$emxx" -O2 -mbulk-memory "${objects[@]}" -o "$obj/module.mjs" \
+    -sMODULARIZE -sEXPORT_ES6 -sEXPORT_NAME=createSkladarModule -sSINGLE_FILE \
+    -sENVIRONMENT=web,worker,node -sALLOW_MEMORY_GROWTH -sNODEJS_CATCH_EXIT=0 \
+    -sNODEJS_CATCH_REJECTION=0 -sEXPORTED_FUNCTIONS="$exports" \
+    -sEXPORTED_RUNTIME_METHODS=FS,HEAPU8,HEAP32
 
-# One file: the Node.js prelude, Emscripten's factory without its default export, the interface.
-{
-  echo "// Skladar's engine in WebAssembly. Built by web/build.sh; see web/engine/README.md."
-  cat web/engine/prelude.js
-  sed -e '/^export default createSkladarModule;$/d' "$obj/module.mjs"
-  cat web/engine/api.js
-} >"$out/engine/skladar.mjs.tmp"
-mv "$out/engine/skladar.mjs.tmp" "$out/engine/skladar.mjs"
-echo "web/build.sh: built $out/engine/skladar.mjs"
+  # One file: the Node.js prelude, Emscripten's factory without its default export, the code page's
+  # table, the interface.
+  {
+    echo "// Skladar's engine in WebAssembly. Built by web/build.sh; see web/engine/README.md."
+    cat web/engine/prelude.js
+    sed -e '/^export default createSkladarModule;$/d' "$obj/module.mjs"
+    echo "const kCp1250High = ["
+    sed -e '/SPDX-License-Identifier/d' text/cp1250_table.inc
+    echo "];"
+    cat web/engine/api.js
+  } >"$module.tmp"
+  mv "$module.tmp" "$module"
+  echo "$digest" >"$module.inputs"
+  echo "web/build.sh: built $module"
+fi
 
 # --- the playground page (web/playground) -------------------------------------------------------
 # One self-contained HTML file, the engine above inlined, bundled by esbuild from the npm packages
 # of web/ (npm ci). Without them the page is left out, with a line saying so.
 if [[ -d web/node_modules/esbuild ]]; then
-  node web/playground/build.mjs --engine "$out/engine/skladar.mjs" --out "$out/playground.html"
+  node web/playground/build.mjs --engine "$module" --out "$out/playground.html"
 else
   echo "web/build.sh: no playground page without the npm packages of web/: (cd web && npm ci)" >&2
 fi

@@ -2,26 +2,20 @@
 // The engine's JavaScript interface: the tool, Grade and stepping sessions over the WebAssembly
 // build. All byte data are Uint8Arrays; texts of the tool are Windows-1250 bytes.
 
-// Windows-1250 bytes 0x80 to 0xFF as Unicode code points; the five bytes that the code page
-// leaves undefined stand for themselves.
-const kHigh1250 = [
-  0x20ac, 0x0081, 0x201a, 0x0083, 0x201e, 0x2026, 0x2020, 0x2021, 0x0088, 0x2030, 0x0160, 0x2039, 0x015a, 0x0164, 0x017d, 0x0179,
-  0x0090, 0x2018, 0x2019, 0x201c, 0x201d, 0x2022, 0x2013, 0x2014, 0x0098, 0x2122, 0x0161, 0x203a, 0x015b, 0x0165, 0x017e, 0x017a,
-  0x00a0, 0x02c7, 0x02d8, 0x0141, 0x00a4, 0x0104, 0x00a6, 0x00a7, 0x00a8, 0x00a9, 0x015e, 0x00ab, 0x00ac, 0x00ad, 0x00ae, 0x017b,
-  0x00b0, 0x00b1, 0x02db, 0x0142, 0x00b4, 0x00b5, 0x00b6, 0x00b7, 0x00b8, 0x0105, 0x015f, 0x00bb, 0x013d, 0x02dd, 0x013e, 0x017c,
-  0x0154, 0x00c1, 0x00c2, 0x0102, 0x00c4, 0x0139, 0x0106, 0x00c7, 0x010c, 0x00c9, 0x0118, 0x00cb, 0x011a, 0x00cd, 0x00ce, 0x010e,
-  0x0110, 0x0143, 0x0147, 0x00d3, 0x00d4, 0x0150, 0x00d6, 0x00d7, 0x0158, 0x016e, 0x00da, 0x0170, 0x00dc, 0x00dd, 0x0162, 0x00df,
-  0x0155, 0x00e1, 0x00e2, 0x0103, 0x00e4, 0x013a, 0x0107, 0x00e7, 0x010d, 0x00e9, 0x0119, 0x00eb, 0x011b, 0x00ed, 0x00ee, 0x010f,
-  0x0111, 0x0144, 0x0148, 0x00f3, 0x00f4, 0x0151, 0x00f6, 0x00f7, 0x0159, 0x016f, 0x00fa, 0x0171, 0x00fc, 0x00fd, 0x0163, 0x02d9,
-];
+// Windows-1250 bytes 0x80 to 0xFF as Unicode code points, from the code page's one table,
+// kCp1250High (text/cp1250_table.inc, which web/build.sh puts before this file). Here the five
+// bytes that the code page leaves undefined stand for themselves (0x81 is U+0081), so that
+// decoding loses no byte.
+const kHigh1250 = kCp1250High.map((code, i) => (code === 0xfffd ? 0x80 + i : code));
 
 /** Decodes Windows-1250 bytes (a Uint8Array) into a string. */
 export function decode1250(bytes) {
-  let text = "";
+  let text = '';
   for (let i = 0; i < bytes.length; i += 4096) {
     const codes = [];
     const end = Math.min(bytes.length, i + 4096);
-    for (let j = i; j < end; j++) codes.push(bytes[j] < 0x80 ? bytes[j] : kHigh1250[bytes[j] - 0x80]);
+    for (let j = i; j < end; j++)
+      codes.push(bytes[j] < 0x80 ? bytes[j] : kHigh1250[bytes[j] - 0x80]);
     text += String.fromCharCode(...codes);
   }
   return text;
@@ -34,13 +28,48 @@ export function encode1250(text) {
   const bytes = new Uint8Array(text.length);
   for (let i = 0; i < text.length; i++) {
     const c = text.charCodeAt(i);
-    bytes[i] = c < 0x80 ? c : kEncode1250.get(c) ?? 0x3f;
+    bytes[i] = c < 0x80 ? c : (kEncode1250.get(c) ?? 0x3f);
   }
   return bytes;
 }
 
-const kReasons = ["", "end", "failed", "limit"];
-const kWork = "/.skladar";
+const kReasons = ['', 'end', 'failed', 'limit'];
+
+// The fields of the session's state block that Session reads.
+const kStateFields = [
+  'step',
+  'total',
+  'pc',
+  'line',
+  'lastPc',
+  'lastLine',
+  'changedFrom',
+  'stop',
+  'count',
+  'items',
+  'message',
+  'messageSize',
+];
+
+// The session's state block as the module describes it (SkStateFields: its int32 fields' names
+// in order); read(heap32, at) gives the block at word `at` as an object of those names. A module
+// whose block lacks a field read here is refused at once.
+function stateLayout(mod) {
+  const at = mod._SkStateFields();
+  const end = mod.HEAPU8.indexOf(0, at);
+  const names = new TextDecoder('latin1').decode(mod.HEAPU8.subarray(at, end)).trim().split(' ');
+  const missing = kStateFields.filter((n) => !names.includes(n));
+  if (missing.length > 0) throw new Error(`the module's state block lacks ${missing.join(', ')}`);
+  return {
+    names,
+    read(heap32, word) {
+      const block = {};
+      for (let i = 0; i < names.length; i++) block[names[i]] = heap32[word + i];
+      return block;
+    },
+  };
+}
+const kWork = '/.skladar';
 const kReport = `${kWork}/report`;
 
 function concat(chunks) {
@@ -72,16 +101,16 @@ export async function createSkladar() {
     const stat = FS.lstat(path);
     if (FS.isDir(stat.mode)) {
       for (const name of FS.readdir(path)) {
-        if (name !== "." && name !== "..") removeTree(`${path === "/" ? "" : path}/${name}`);
+        if (name !== '.' && name !== '..') removeTree(`${path === '/' ? '' : path}/${name}`);
       }
-      if (path !== "/") FS.rmdir(path);
+      if (path !== '/') FS.rmdir(path);
     } else {
       FS.unlink(path);
     }
   };
-  FS.chdir("/");
-  for (const name of FS.readdir("/")) {
-    if (![".", "..", "proc"].includes(name)) removeTree(`/${name}`);
+  FS.chdir('/');
+  for (const name of FS.readdir('/')) {
+    if (!['.', '..', 'proc'].includes(name)) removeTree(`/${name}`);
   }
 
   // Output of the C side arrives here in blocks, as views of its memory that are valid only during
@@ -127,6 +156,7 @@ export async function createSkladar() {
       for (const p of blocks) mod._free(p);
     }
   };
+  const layout = stateLayout(mod);
   const asBytes = (value, encode) => (value instanceof Uint8Array ? value : encode(String(value)));
   const utf8 = (text) => textEncoder.encode(text);
 
@@ -136,10 +166,10 @@ export async function createSkladar() {
     try {
       for (const [name, bytes] of entries(files)) {
         try {
-          const parts = name.split("/");
-          let dir = name.startsWith("/") ? "" : ".";
+          const parts = name.split('/');
+          let dir = name.startsWith('/') ? '' : '.';
           for (const part of parts.slice(0, -1)) {
-            if (part === "") continue;
+            if (part === '') continue;
             dir = `${dir}/${part}`;
             if (FS.analyzePath(dir).exists) continue;
             FS.mkdir(dir);
@@ -166,7 +196,7 @@ export async function createSkladar() {
   const trace = ({ files, args = [], onStdout } = {}) =>
     withFiles(files, () =>
       withMemory((alloc, allocWords) => {
-        const argv = ["skladar", ...args].map((a) => asBytes(a, utf8));
+        const argv = ['skladar', ...args].map((a) => asBytes(a, utf8));
         const finish = collect(onStdout);
         let status = -1;
         try {
@@ -205,7 +235,7 @@ export async function createSkladar() {
       const list = (words ?? []).map((w) => asBytes(w, encode1250));
       return mod._SkOpen(alloc(prog), prog.length, allocWords(list), list.length, 0, 0);
     });
-    return new Session(mod, ptr, collect);
+    return new Session(mod, ptr, collect, layout);
   };
 
   return { trace, grade, openSession, decode1250, encode1250 };
@@ -213,8 +243,9 @@ export async function createSkladar() {
 
 /** A stepping session; see web/engine/README.md. */
 class Session {
-  constructor(mod, ptr, collect) {
+  constructor(mod, ptr, collect, layout) {
     this.mod = mod;
+    this.layout = layout;
     this.ptr = ptr;
     this.collect = collect;
     this.loaded = mod._SkLoaded(ptr) === 1;
@@ -223,7 +254,7 @@ class Session {
   }
 
   live() {
-    if (this.ptr === 0) throw new Error("the session is closed");
+    if (this.ptr === 0) throw new Error('the session is closed');
     return this.ptr;
   }
 
@@ -233,17 +264,17 @@ class Session {
   }
 
   instructions() {
-    const text = new TextDecoder("latin1").decode(this.text(this.mod._SkInstructions(this.live())));
+    const text = new TextDecoder('latin1').decode(this.text(this.mod._SkInstructions(this.live())));
     return text
-      .split("\n")
-      .filter((l) => l !== "")
+      .split('\n')
+      .filter((l) => l !== '')
       .map((l) => {
-        const [address, line, label, ...rest] = l.split(" ");
+        const [address, line, label, ...rest] = l.split(' ');
         return {
           address: Number(address),
           line: Number(line),
-          text: rest.join(" "),
-          label: label === "-" ? "" : label,
+          text: rest.join(' '),
+          label: label === '-' ? '' : label,
         };
       });
   }
@@ -251,8 +282,20 @@ class Session {
   state() {
     const mod = this.mod;
     const at = mod._SkState(this.live()) >> 2;
-    const [step, total, pc, line, lastPc, lastLine, changedFrom, stop, count, items, msg, msgSize] =
-      mod.HEAP32.subarray(at, at + 12);
+    const {
+      step,
+      total,
+      pc,
+      line,
+      lastPc,
+      lastLine,
+      changedFrom,
+      stop,
+      count,
+      items,
+      message,
+      messageSize,
+    } = this.layout.read(mod.HEAP32, at);
     const stack = new Int32Array(count);
     const marks = new Uint8Array(count);
     const words = mod.HEAP32;
@@ -274,10 +317,10 @@ class Session {
       changedFrom,
       stopped: step === total,
       reason,
-      end: reason === "end",
-      failed: reason === "failed",
-      limit: reason === "limit",
-      message: bytes.slice(msg, msg + msgSize),
+      end: reason === 'end',
+      failed: reason === 'failed',
+      limit: reason === 'limit',
+      message: bytes.slice(message, message + messageSize),
     };
   }
 
@@ -306,7 +349,7 @@ class Session {
 
   traceLines(first, count) {
     const lines = [];
-    const total = this.mod.HEAP32[(this.mod._SkState(this.live()) >> 2) + 1];
+    const { total } = this.layout.read(this.mod.HEAP32, this.mod._SkState(this.live()) >> 2);
     const end = Math.min(total, first + count);
     for (let n = Math.max(0, first); n < end; n++) {
       const line = this.text(this.mod._SkLine(this.ptr, n));

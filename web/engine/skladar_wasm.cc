@@ -55,10 +55,37 @@ std::FILE* SinkStream(bool errors) {
   return f;
 }
 
+// The state block that SkState fills: one int32 a field, in this order. This list is the block's
+// one description: the struct below is made from it, and so is SkStateFields, the names in order,
+// by which the JavaScript side reads the block.
+//   step, total: the position in the trace and its length; pc, line: the instruction at the
+//   position; lastPc, lastLine: the one executed last; changedFrom: the first stack item it
+//   changed; stop: why the run stops here (StopCode); count, items: the stack's items (TStackItem)
+//   in the module's memory; message, messageSize: the message at the position.
+// clang-format off
+#define SKLADAR_STATE_FIELDS(X) \
+  X(step) X(total) X(pc) X(line) X(lastPc) X(lastLine) X(changedFrom) X(stop) \
+  X(count) X(items) X(message) X(messageSize)
+// clang-format on
+
+struct TStateBlock {
+#define SKLADAR_FIELD(name) int32_t name = 0;
+  SKLADAR_STATE_FIELDS(SKLADAR_FIELD)
+#undef SKLADAR_FIELD
+};
+
+#define SKLADAR_FIELD(name) #name " "
+constexpr char kStateFields[] = SKLADAR_STATE_FIELDS(SKLADAR_FIELD);
+#undef SKLADAR_FIELD
+#define SKLADAR_FIELD(name) +1
+static_assert(sizeof(TStateBlock) == sizeof(int32_t) * (0 SKLADAR_STATE_FIELDS(SKLADAR_FIELD)),
+              "the module reads the state block as consecutive int32s");
+#undef SKLADAR_FIELD
+
 // A session with room for the answers that the module reads from memory.
 struct TWasmSession {
   TSession session;
-  int32_t state[12] = {};
+  TStateBlock state;
   std::string text;
 };
 
@@ -153,26 +180,27 @@ EMSCRIPTEN_KEEPALIVE void SkRun(TWasmSession* s, const int32_t* breakpoints, int
   s->session.Run(std::vector<int32_t>(breakpoints, breakpoints + count), direction);
 }
 
-// The state shown: step, total, pc, line, last pc, last line, changed from, stop, item count,
-// items, message, message size.
-EMSCRIPTEN_KEEPALIVE const int32_t* SkState(TWasmSession* s) {
+// The names of the state block's fields in order, each followed by a space.
+EMSCRIPTEN_KEEPALIVE const char* SkStateFields() { return kStateFields; }
+
+// The state shown, in the session's state block (TStateBlock).
+EMSCRIPTEN_KEEPALIVE const TStateBlock* SkState(TWasmSession* s) {
   const TSession& t = s->session;
-  int32_t n = t.Position();
   std::string_view message = t.MessageHere();
-  int32_t* v = s->state;
-  v[0] = n;
-  v[1] = t.Total();
-  v[2] = t.PcAt(n);
-  v[3] = LineOf(t, v[2]);
-  v[4] = t.LastPc();
-  v[5] = LineOf(t, v[4]);
-  v[6] = t.ChangedFrom();
-  v[7] = StopCode(t.StopHere());
-  v[8] = t.Stack().Count();
-  v[9] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(t.Stack().Items()));
-  v[10] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(message.data()));
-  v[11] = static_cast<int32_t>(message.size());
-  return v;
+  TStateBlock& v = s->state;
+  v.step = t.Position();
+  v.total = t.Total();
+  v.pc = t.PcAt(v.step);
+  v.line = LineOf(t, v.pc);
+  v.lastPc = t.LastPc();
+  v.lastLine = LineOf(t, v.lastPc);
+  v.changedFrom = t.ChangedFrom();
+  v.stop = StopCode(t.StopHere());
+  v.count = t.Stack().Count();
+  v.items = static_cast<int32_t>(reinterpret_cast<uintptr_t>(t.Stack().Items()));
+  v.message = static_cast<int32_t>(reinterpret_cast<uintptr_t>(message.data()));
+  v.messageSize = static_cast<int32_t>(message.size());
+  return &v;
 }
 
 // Trace line `n` with its line feed; its size is the session's text size.

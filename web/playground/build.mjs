@@ -50,8 +50,11 @@ async function bundle(entry, format, plugins, define = {}) {
 // runs under Node.js): so the module bundle becomes the body of one async function, a classic
 // script. import.meta has no meaning there; the engine needs it only under Node.js.
 async function workerScript() {
-  const code = await bundle('src/worker.js', 'esm', [enginePlugin], { 'import.meta.url': 'undefined' });
-  if (/^\s*(import|export)\s+[\w{*]/m.test(code)) throw new Error('the worker bundle still imports or exports');
+  const code = await bundle('src/worker.js', 'esm', [enginePlugin], {
+    'import.meta.url': 'undefined',
+  });
+  if (/^\s*(import|export)\s+[\w{*]/m.test(code))
+    throw new Error('the worker bundle still imports or exports');
   return `(async () => {\n"use strict";\n${code}\n})();\n`;
 }
 

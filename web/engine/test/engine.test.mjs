@@ -1,24 +1,26 @@
 // SPDX-License-Identifier: MIT
 // The WebAssembly engine against the native tools, byte for byte, and its sessions against a
 // straight run. Run by ctest (web/engine/test/run.sh), which sets the paths in the environment.
-import assert from "node:assert/strict";
-import { readdirSync, readFileSync, statSync } from "node:fs";
-import { join } from "node:path";
-import { test } from "node:test";
-import { pathToFileURL } from "node:url";
+import assert from 'node:assert/strict';
+import { readdirSync, readFileSync, statSync } from 'node:fs';
+import { join } from 'node:path';
+import { test } from 'node:test';
+import { pathToFileURL } from 'node:url';
 
-import { corpus, random } from "./corpus.mjs";
-import { modulePath, nativeGrade, nativeTrace, sourceDir } from "./native.mjs";
+import { corpus, random } from './corpus.mjs';
+import { modulePath, nativeGrade, nativeTrace, sourceDir } from './native.mjs';
 
-const { createSkladar, decode1250 } = await import(pathToFileURL(modulePath).href);
+const { createSkladar, decode1250, encode1250 } = await import(pathToFileURL(modulePath).href);
 const sk = await createSkladar();
 
 const show = (bytes) => JSON.stringify(decode1250(bytes).slice(0, 2000));
 
 function assertSameRun(actual, expected, what) {
   assert.equal(actual.status, expected.status, `${what}: status`);
-  assert.ok(Buffer.from(actual.stderr).equals(Buffer.from(expected.stderr)),
-    `${what}: stderr ${show(actual.stderr)} instead of ${show(expected.stderr)}`);
+  assert.ok(
+    Buffer.from(actual.stderr).equals(Buffer.from(expected.stderr)),
+    `${what}: stderr ${show(actual.stderr)} instead of ${show(expected.stderr)}`,
+  );
   if (!Buffer.from(actual.stdout).equals(Buffer.from(expected.stdout))) {
     assert.fail(`${what}: stdout ${show(actual.stdout)} instead of ${show(expected.stdout)}`);
   }
@@ -27,26 +29,29 @@ function assertSameRun(actual, expected, what) {
 // The stack that a trace line shows: "(count) items" after the instruction's columns.
 function stackOfLine(line) {
   const text = decode1250(line);
-  const at = text.lastIndexOf(" (");
-  const [count, ...items] = text.slice(at + 2).replace(")", "").split(" ");
+  const at = text.lastIndexOf(' (');
+  const [count, ...items] = text
+    .slice(at + 2)
+    .replace(')', '')
+    .split(' ');
   assert.equal(items.length, Number(count));
   return items;
 }
 
 function stackOfState(state) {
-  return [...state.stack].map((n, i) => (state.marks[i] ? "mark" : String(n)));
+  return [...state.stack].map((n, i) => (state.marks[i] ? 'mark' : String(n)));
 }
 
-const examples = readdirSync(join(sourceDir, "examples"))
-  .filter((f) => f.endsWith(".txt") && statSync(join(sourceDir, "examples", f)).isFile())
+const examples = readdirSync(join(sourceDir, 'examples'))
+  .filter((f) => f.endsWith('.txt') && statSync(join(sourceDir, 'examples', f)).isFile())
   .map((f) => f.slice(0, -4));
 const exampleFiles = {};
-for (const f of readdirSync(join(sourceDir, "examples"))) {
-  const path = join(sourceDir, "examples", f);
+for (const f of readdirSync(join(sourceDir, 'examples'))) {
+  const path = join(sourceDir, 'examples', f);
   if (statSync(path).isFile()) exampleFiles[f] = new Uint8Array(readFileSync(path));
 }
 
-test("every example traces as with the native tool", () => {
+test('every example traces as with the native tool', () => {
   assert.ok(examples.length >= 5);
   for (const name of examples) {
     const args = [`${name}.txt`, `@${name}.stack`];
@@ -54,57 +59,76 @@ test("every example traces as with the native tool", () => {
     // The same stack as command-line words.
     const words = decode1250(exampleFiles[`${name}.stack`]).trim().split(/\s+/);
     const wordArgs = [`${name}.txt`, ...words];
-    assertSameRun(sk.trace({ files: exampleFiles, args: wordArgs }),
-      nativeTrace(exampleFiles, wordArgs), `${name} with words`);
+    assertSameRun(
+      sk.trace({ files: exampleFiles, args: wordArgs }),
+      nativeTrace(exampleFiles, wordArgs),
+      `${name} with words`,
+    );
   }
 });
 
-test("every example grades as with the native grader", () => {
+test('every example grades as with the native grader', () => {
   for (const input of examples) {
     for (const submission of examples) {
-      const ours = sk.grade({ files: exampleFiles, input: `${input}.stack`,
-        submission: `${submission}.txt` });
+      const ours = sk.grade({
+        files: exampleFiles,
+        input: `${input}.stack`,
+        submission: `${submission}.txt`,
+      });
       const native = nativeGrade(exampleFiles, `${input}.stack`, `${submission}.txt`);
       const what = `${submission} on ${input}`;
       assert.equal(ours.score, native.score, `${what}: score`);
       assert.equal(ours.correct, native.status === 0, `${what}: verdict`);
-      assert.ok(Buffer.from(ours.report).equals(Buffer.from(native.report)),
-        `${what}: report ${show(ours.report)} instead of ${show(native.report)}`);
+      assert.ok(
+        Buffer.from(ours.report).equals(Buffer.from(native.report)),
+        `${what}: report ${show(ours.report)} instead of ${show(native.report)}`,
+      );
     }
   }
 });
 
-test("the command line, the usage and files that cannot be opened", () => {
-  const p = new TextEncoder().encode("loop: push(5)");
-  const files = { "p.txt": p, "dir/s.txt": new TextEncoder().encode("1 mark 2") };
-  const argLists = [[], ["--help"], ["--version"], ["missing.txt"], ["p.txt", "3"],
-    ["p.txt", "@missing"], ["p.txt", "@"], ["p.txt", "@dir/s.txt"], ["p.txt", "@dir/s.txt", "1"],
-    ["p.txt", "x7"], ["p.txt", "4294967301", "MARK"], ["p.txt", "\u010d"]];
+test('the command line, the usage and files that cannot be opened', () => {
+  const p = new TextEncoder().encode('loop: push(5)');
+  const files = { 'p.txt': p, 'dir/s.txt': new TextEncoder().encode('1 mark 2') };
+  const argLists = [
+    [],
+    ['--help'],
+    ['--version'],
+    ['missing.txt'],
+    ['p.txt', '3'],
+    ['p.txt', '@missing'],
+    ['p.txt', '@'],
+    ['p.txt', '@dir/s.txt'],
+    ['p.txt', '@dir/s.txt', '1'],
+    ['p.txt', 'x7'],
+    ['p.txt', '4294967301', 'MARK'],
+    ['p.txt', '\u010d'],
+  ];
   for (const args of argLists) {
     assertSameRun(sk.trace({ files, args }), nativeTrace(files, args), JSON.stringify(args));
   }
   // The module's own file system holds nothing but the files of the call.
-  const none = sk.trace({ files: {}, args: ["/dev/null"] });
+  const none = sk.trace({ files: {}, args: ['/dev/null'] });
   assert.equal(decode1250(none.stderr), 'Ne morem odpreti datoteke s programom "/dev/null".\n');
-  assert.equal(sk.trace({ files: {}, args: ["p.txt"] }).stderr.length > 0, true);
+  assert.equal(sk.trace({ files: {}, args: ['p.txt'] }).stderr.length > 0, true);
 });
 
-test("the end-to-end table of the native tool gives the same output", () => {
-  const table = JSON.parse(readFileSync(process.env.SKLADAR_E2E_TABLE, "utf8"));
+test('the end-to-end table of the native tool gives the same output', () => {
+  const table = JSON.parse(readFileSync(process.env.SKLADAR_E2E_TABLE, 'utf8'));
   const hex = (h) => Uint8Array.from(h.match(/../g) ?? [], (b) => parseInt(b, 16));
   let run = 0;
   const left = [];
   for (const c of table) {
     const name = decode1250(hex(c.name));
     // Standard input and files of gigabytes have no counterpart in the module.
-    if (c.stdin || c.files.some((f) => f.size > (1 << 24))) {
+    if (c.stdin || c.files.some((f) => f.size > 1 << 24)) {
       left.push(name);
       continue;
     }
     const files = {};
     for (const f of c.files) {
       // A directory cannot be opened, just like a name that is not there.
-      if (f.kind === "directory") continue;
+      if (f.kind === 'directory') continue;
       const content = hex(f.content);
       const bytes = new Uint8Array(Math.max(f.size, content.length));
       bytes.set(content);
@@ -115,32 +139,63 @@ test("the end-to-end table of the native tool gives the same output", () => {
     assertSameRun(sk.trace({ files, args }), expected, name);
     run++;
   }
-  assert.ok(run >= table.length - 5, `${run} cases run, left: ${left.join(" ")}`);
+  assert.ok(run >= table.length - 5, `${run} cases run, left: ${left.join(' ')}`);
+});
+
+test('the module reads all 256 bytes of the code page as the C++ side does', () => {
+  // The UTF-8 that the C++ side makes of each byte; U+FFFD for the five bytes the code page
+  // leaves undefined, which the module instead keeps as the characters of the same number.
+  const cpp = JSON.parse(readFileSync(process.env.SKLADAR_CODE_PAGE_TABLE, 'utf8'));
+  assert.equal(cpp.length, 256);
+  const utf8 = new TextDecoder('utf-8', { fatal: true });
+  let undefinedBytes = 0;
+  for (let b = 0; b < 256; b++) {
+    const theirs = utf8.decode(Buffer.from(cpp[b], 'hex'));
+    const ours = decode1250(Uint8Array.of(b));
+    if (theirs === '\ufffd') {
+      undefinedBytes++;
+      assert.equal(ours, String.fromCharCode(b), `byte ${b}`);
+    } else {
+      assert.equal(ours, theirs, `byte ${b}`);
+    }
+    assert.deepEqual(encode1250(ours), Uint8Array.of(b), `byte ${b} back`);
+  }
+  assert.equal(undefinedBytes, 5);
+  assert.deepEqual(encode1250('\u221e'), Uint8Array.of(0x3f)); // a character the code page lacks
 });
 
 const cases = corpus(1313, 400);
 
-test("a random corpus traces as with the native tool", () => {
+test('a random corpus traces as with the native tool', () => {
   for (const c of cases) {
-    const files = { "p.txt": c.program, "s.txt": c.stackFile };
-    for (const args of [["p.txt", ...c.words], ["p.txt", "@s.txt"]]) {
-      assertSameRun(sk.trace({ files, args }), nativeTrace(files, args),
-        `${c.name} ${JSON.stringify(args)} ${show(c.program)}`);
+    const files = { 'p.txt': c.program, 's.txt': c.stackFile };
+    for (const args of [
+      ['p.txt', ...c.words],
+      ['p.txt', '@s.txt'],
+    ]) {
+      assertSameRun(
+        sk.trace({ files, args }),
+        nativeTrace(files, args),
+        `${c.name} ${JSON.stringify(args)} ${show(c.program)}`,
+      );
     }
   }
 });
 
-test("sessions show what the native tool prints, at every step, forward and back", () => {
+test('sessions show what the native tool prints, at every step, forward and back', () => {
   const rnd = random(77);
   let stepped = 0;
   for (const c of cases) {
-    const files = { "p.txt": c.program, "s.txt": c.stackFile };
-    for (const form of ["words", "stackFile"]) {
-      const args = form === "words" ? ["p.txt", ...c.words] : ["p.txt", "@s.txt"];
+    const files = { 'p.txt': c.program, 's.txt': c.stackFile };
+    for (const form of ['words', 'stackFile']) {
+      const args = form === 'words' ? ['p.txt', ...c.words] : ['p.txt', '@s.txt'];
       const native = nativeTrace(files, args);
       const what = `${c.name} (${form}) ${show(c.program)}`;
-      const session = sk.openSession(form === "words" ? { program: c.program, words: c.words }
-        : { program: c.program, stackFile: c.stackFile });
+      const session = sk.openSession(
+        form === 'words'
+          ? { program: c.program, words: c.words }
+          : { program: c.program, stackFile: c.stackFile },
+      );
       try {
         if (!session.loaded) {
           assert.ok(Buffer.from(session.messages).equals(Buffer.from(native.stderr)), what);
@@ -150,16 +205,21 @@ test("sessions show what the native tool prints, at every step, forward and back
         }
         assert.ok(Buffer.from(session.traceBytes()).equals(Buffer.from(native.stdout)), what);
         assert.ok(Buffer.from(session.stderrBytes()).equals(Buffer.from(native.stderr)), what);
-        const lines = Buffer.from(native.stdout).toString("latin1").split("\n").slice(0, -1);
+        const lines = Buffer.from(native.stdout).toString('latin1').split('\n').slice(0, -1);
         const total = session.state().total;
         assert.equal(total, lines.length, what);
-        const got = session.traceLines(0, total).map((l) => Buffer.from(l).toString("latin1"));
+        const got = session.traceLines(0, total).map((l) => Buffer.from(l).toString('latin1'));
         assert.deepEqual(got, lines, what);
         const instructions = session.instructions();
         // The state at step n: the stack of line n - 1, the instruction of line n next.
         const check = (state) => {
           const n = state.step;
-          if (n > 0) assert.deepEqual(stackOfState(state), stackOfLine(Buffer.from(lines[n - 1], "latin1")), `${what} at ${n}`);
+          if (n > 0)
+            assert.deepEqual(
+              stackOfState(state),
+              stackOfLine(Buffer.from(lines[n - 1], 'latin1')),
+              `${what} at ${n}`,
+            );
           if (n < total) {
             assert.equal(state.pc, Number(lines[n].slice(5, 8)), `${what} pc at ${n}`);
             assert.equal(state.line, instructions[state.pc].line);
@@ -168,7 +228,7 @@ test("sessions show what the native tool prints, at every step, forward and back
           } else {
             assert.equal(state.stopped, true);
             assert.ok(Buffer.from(state.message).equals(Buffer.from(native.stderr)), what);
-            assert.equal(state.reason === "", false);
+            assert.equal(state.reason === '', false);
           }
           if (n > 0) assert.equal(state.lastPc, Number(lines[n - 1].slice(5, 8)), `${what} lastPc`);
           else assert.equal(state.lastPc, -1);
@@ -188,7 +248,8 @@ test("sessions show what the native tool prints, at every step, forward and back
         for (;;) {
           state = session.run({ breakpoints: [bp] });
           check(state);
-          for (let k = last + 1; k < state.step; k++) assert.notEqual(Number(lines[k].slice(5, 8)), bp);
+          for (let k = last + 1; k < state.step; k++)
+            assert.notEqual(Number(lines[k].slice(5, 8)), bp);
           if (state.stopped) break;
           assert.equal(state.pc, bp);
           last = state.step;

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Builds the WebAssembly engine and runs its Node.js tests against the native tools, for ctest:
 #   run.sh SKLADAR_BIN SKLADAR_GRADE_BIN TESTS_BIN OUT_DIR REQUIRE(ON/OFF)
-# TESTS_BIN is the unit test binary, which writes the end-to-end table for the Node tests.
+# TESTS_BIN is the unit test binary, which writes the end-to-end table and the code page for the
+# Node tests.
 # Exits 77 (skipped) when Emscripten or Node.js is missing, unless REQUIRE is ON or CI is set.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -23,8 +24,9 @@ if ((${#missing[@]} > 0)); then
 fi
 
 SKLADAR_WEB_OUT="$out" "$root/web/build.sh"
-SKLADAR_E2E_DUMP="$out/e2e.json" "$tests" --gtest_filter='TraceRunTable.*' >/dev/null
-export SKLADAR_E2E_TABLE="$out/e2e.json"
+SKLADAR_E2E_DUMP="$out/e2e.json" SKLADAR_CODE_PAGE_DUMP="$out/code-page.json" \
+  "$tests" --gtest_filter='TraceRunTable.*:CodePageTable.*' >/dev/null
+export SKLADAR_E2E_TABLE="$out/e2e.json" SKLADAR_CODE_PAGE_TABLE="$out/code-page.json"
 export SKLADAR_BIN="$bin" SKLADAR_GRADE_BIN="$grade" SKLADAR_SOURCE_DIR="$root"
 export SKLADAR_MODULE="$out/engine/skladar.mjs"
 export SKLADAR_REQUIRE_WEB="$require"

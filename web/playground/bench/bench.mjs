@@ -23,7 +23,9 @@ function memory() {
     try {
       const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
       const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      const rss = Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))?.[1] || 0);
+      const rss = Number(
+        /VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))?.[1] || 0,
+      );
       const cmd = readFileSync(`/proc/${pid}/cmdline`, 'utf8');
       procs.set(Number(pid), { ppid, rss, renderer: /--type=renderer\b/.test(cmd) });
     } catch {
@@ -31,9 +33,10 @@ function memory() {
     }
   }
   const mine = new Set([process.pid]);
-  for (let grew = true; grew; ) {
+  for (let grew = true; grew;) {
     grew = false;
-    for (const [pid, p] of procs) if (!mine.has(pid) && mine.has(p.ppid)) mine.add(pid), (grew = true);
+    for (const [pid, p] of procs)
+      if (!mine.has(pid) && mine.has(p.ppid)) (mine.add(pid), (grew = true));
   }
   mine.delete(process.pid);
   let all = 0;
@@ -62,9 +65,13 @@ const firstRows = await page.evaluate(
       const t0 = performance.now();
       const seen = () => document.querySelector('[data-testid="trace-row"][aria-rowindex="1"]');
       const watch = new MutationObserver(() => {
-        if (seen()) watch.disconnect(), done(performance.now() - t0);
+        if (seen()) (watch.disconnect(), done(performance.now() - t0));
       });
-      watch.observe(document.getElementById('trace'), { childList: true, subtree: true, attributes: true });
+      watch.observe(document.getElementById('trace'), {
+        childList: true,
+        subtree: true,
+        attributes: true,
+      });
       document.querySelector('[data-testid="run"]').click();
     }),
 );
@@ -122,10 +129,16 @@ const after = memory();
 await browser.close();
 
 const ms = (x) => `${x.toFixed(1)} ms`;
-console.log(`Playground: 20000-item stack, roll of all items every 5th step, 10000 steps (${new Date().toISOString()})`);
+console.log(
+  `Playground: 20000-item stack, roll of all items every 5th step, 10000 steps (${new Date().toISOString()})`,
+);
 console.log(`  run to first rows shown            ${ms(firstRows)}`);
 console.log(`  go to a step (30 random), median   ${ms(times[Math.floor(times.length / 2)])}`);
 console.log(`  go to a step, worst                ${ms(times[times.length - 1])}`);
-console.log(`  scrolling, a screen per frame      ${scroll.fps.toFixed(0)} frames/s, longest frame ${ms(scroll.worst)}`);
-console.log(`  memory, the page's renderer (+ worker)   ${(after.renderers / 1024).toFixed(0)} MB (before the run ${(before.renderers / 1024).toFixed(0)} MB)`);
+console.log(
+  `  scrolling, a screen per frame      ${scroll.fps.toFixed(0)} frames/s, longest frame ${ms(scroll.worst)}`,
+);
+console.log(
+  `  memory, the page's renderer (+ worker)   ${(after.renderers / 1024).toFixed(0)} MB (before the run ${(before.renderers / 1024).toFixed(0)} MB)`,
+);
 console.log(`  memory, all browser processes      ${(after.all / 1024).toFixed(0)} MB`);

@@ -6,8 +6,16 @@ import { bracketMatching, indentOnInput } from '@codemirror/language';
 import { setDiagnostics } from '@codemirror/lint';
 import { EditorState, RangeSet, StateEffect, StateField } from '@codemirror/state';
 import {
-  Decoration, EditorView, GutterMarker, drawSelection, gutter, highlightActiveLine,
-  highlightActiveLineGutter, highlightSpecialChars, keymap, lineNumbers,
+  Decoration,
+  EditorView,
+  GutterMarker,
+  drawSelection,
+  gutter,
+  highlightActiveLine,
+  highlightActiveLineGutter,
+  highlightSpecialChars,
+  keymap,
+  lineNumbers,
 } from '@codemirror/view';
 
 import { stackLanguageSupport } from './stack-language.js';
@@ -96,7 +104,10 @@ const stepLineField = StateField.define({
 const editorTheme = EditorView.theme({
   '&': { fontSize: '14px', border: '1px solid #8a8a8a', borderRadius: '4px', background: '#fff' },
   '&.cm-focused': { outline: '3px solid #1a4fa0', outlineOffset: '1px' },
-  '.cm-scroller': { fontFamily: '"DejaVu Sans Mono", Menlo, Consolas, monospace', minHeight: '12em' },
+  '.cm-scroller': {
+    fontFamily: '"DejaVu Sans Mono", Menlo, Consolas, monospace',
+    minHeight: '12em',
+  },
   '.cm-content': { minHeight: '12em' },
   '.cm-sk-breakpoints': { cursor: 'pointer', minWidth: '1.2em', color: '#c0001a' },
   '.cm-sk-next': { background: '#ffe58a !important', boxShadow: 'inset 4px 0 0 #b37400' },

@@ -2,7 +2,12 @@
 // The playground page: the program editor, the stack field, the run, stepping and breakpoints,
 // the trace table, the stack picture, the exercise check, the share link and the downloads.
 import {
-  breakpointLines, createEditor, editorText, setEditorText, showLoadError, showStepLines,
+  breakpointLines,
+  createEditor,
+  editorText,
+  setEditorText,
+  showLoadError,
+  showStepLines,
 } from './editor.js';
 import { EngineClient } from './engine-client.js';
 import { parseFragment, shareFragment } from './share.js';
@@ -37,9 +42,9 @@ const client = new EngineClient($('worker-code').textContent, () => {
 });
 
 // The run shown: null before the first run.
-let run = null;  // {id, total, reason, addressesByLine, state}
+let run = null; // {id, total, reason, addressesByLine, state}
 let runCounter = 0;
-let wanted = null;  // step asked for while a request is under way
+let wanted = null; // step asked for while a request is under way
 let busy = false;
 
 const editor = createEditor($('editor'), kDefaultProgram, {
@@ -68,7 +73,8 @@ function stackMode() {
 }
 
 function setStackMode(mode) {
-  for (const r of document.querySelectorAll('input[name="stack-mode"]')) r.checked = r.value === mode;
+  for (const r of document.querySelectorAll('input[name="stack-mode"]'))
+    r.checked = r.value === mode;
 }
 
 function setStatus(text, kind) {
@@ -84,7 +90,16 @@ function setMessages(text, bad) {
 }
 
 function enableStepping(on) {
-  for (const id of ['first', 'prev', 'next', 'last', 'slider', 'position', 'prev-break', 'next-break']) {
+  for (const id of [
+    'first',
+    'prev',
+    'next',
+    'last',
+    'slider',
+    'position',
+    'prev-break',
+    'next-break',
+  ]) {
     $(id).disabled = !on;
   }
 }
@@ -157,7 +172,8 @@ async function pump() {
 async function runToBreakpoint(direction) {
   if (!run) return;
   const addresses = [];
-  for (const line of breakpointLines(editor)) addresses.push(...(run.addressesByLine.get(line) || []));
+  for (const line of breakpointLines(editor))
+    addresses.push(...(run.addressesByLine.get(line) || []));
   const id = run.id;
   try {
     await waitIdle();
@@ -219,7 +235,9 @@ async function startRun() {
     reportError(e);
   } finally {
     if (id === runCounter) $('run').disabled = false;
-    document.documentElement.dataset.runs = String(Number(document.documentElement.dataset.runs) + 1);
+    document.documentElement.dataset.runs = String(
+      Number(document.documentElement.dataset.runs) + 1,
+    );
   }
 }
 
@@ -285,7 +303,9 @@ async function check() {
   try {
     const r = await client.call('grade', { program: editorText(editor), stack: $('stack').value });
     const v = $('verdict');
-    v.textContent = r.correct ? `Pravilno: ${r.score}/10 točk.` : `Ni pravilno: ${r.score}/10 točk.`;
+    v.textContent = r.correct
+      ? `Pravilno: ${r.score}/10 točk.`
+      : `Ni pravilno: ${r.score}/10 točk.`;
     v.className = `verdict ${r.correct ? 'good' : 'bad'}`;
     $('report').hidden = false;
     $('report').textContent = r.report;
@@ -308,7 +328,12 @@ document.addEventListener('keydown', (e) => {
   }
   if (!run || e.altKey || e.ctrlKey || e.metaKey || isTextTarget(e.target)) return;
   const moves = {
-    ArrowLeft: -1, ArrowUp: -1, ArrowRight: 1, ArrowDown: 1, PageUp: -20, PageDown: 20,
+    ArrowLeft: -1,
+    ArrowUp: -1,
+    ArrowRight: 1,
+    ArrowDown: 1,
+    PageUp: -20,
+    PageDown: 20,
   };
   if (e.key in moves) goTo(currentStep() + moves[e.key]);
   else if (e.key === 'Home') goTo(0);

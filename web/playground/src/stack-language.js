@@ -5,8 +5,26 @@ import { HighlightStyle, StreamLanguage, syntaxHighlighting } from '@codemirror/
 import { tags } from '@lezer/highlight';
 
 const kKeywords = new Set([
-  'exch', 'dup', 'pop', 'copy', 'index', 'roll', 'push', 'add', 'sub', 'mul', 'lt', 'le', 'gt',
-  'ge', 'eq', 'ne', 'mark', 'counttomark', 'cleartomark', 'jnz',
+  'exch',
+  'dup',
+  'pop',
+  'copy',
+  'index',
+  'roll',
+  'push',
+  'add',
+  'sub',
+  'mul',
+  'lt',
+  'le',
+  'gt',
+  'ge',
+  'eq',
+  'ne',
+  'mark',
+  'counttomark',
+  'cleartomark',
+  'jnz',
 ]);
 
 const stackLanguage = StreamLanguage.define({

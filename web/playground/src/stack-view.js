@@ -2,7 +2,7 @@
 // The stack as a picture: a column of cells, the top at the top, marks drawn as marks, the cells
 // that the last step may have changed highlighted (none at step 0); a deep stack shows its top
 // part and how many items lie below it.
-const kShown = 64;  // cells drawn at most
+const kShown = 64; // cells drawn at most
 
 export function renderStack(root, state) {
   const { count, topFrom, top, marks } = state;

@@ -2,13 +2,15 @@
 // The trace as a table that renders only the rows in view. Lines come from the engine in small
 // batches, the current step's line first, and are kept in a bounded cache; the message of a run
 // that failed or hit the step limit is shown in its own row just below the last line.
-const kRowHeight = 20;  // px; each row is one line of text
-const kBatch = 8;  // lines fetched at a time
-const kOverscan = 4;  // rows rendered beyond the view on each side
+import { linesToEvict, nextFetch, rowsInView, scrollFor, segments } from './trace-rows.js';
+
+const kRowHeight = 20; // px; each row is one line of text
+const kBatch = 8; // lines fetched at a time
+const kOverscan = 4; // rows rendered beyond the view on each side
 // A long line is set as segments that the browser lays out only when they scroll into view: a
 // line of a 20000-item stack is 120000 characters wide.
 const kSegment = 16000;
-const kCacheChars = 48 * 1024 * 1024;  // characters kept in the line cache
+const kCacheChars = 48 * 1024 * 1024; // characters kept in the line cache
 
 export class TraceTable {
   // root: the scroll container. fetchLines(first, count) resolves to strings; onPick(index) is
@@ -26,7 +28,7 @@ export class TraceTable {
     this.spacer.className = 'trace-spacer';
     this.spacer.setAttribute('role', 'rowgroup');
     root.append(this.spacer);
-    this.rows = new Map();  // rendered rows by line index
+    this.rows = new Map(); // rendered rows by line index
     this.messageRow = null;
     this.reset(0, '', '');
     root.addEventListener('scroll', () => this.schedule());
@@ -43,9 +45,9 @@ export class TraceTable {
     this.total = total;
     this.message = message;
     this.kind = kind;
-    this.cache = new Map();  // line index -> text
+    this.cache = new Map(); // line index -> text
     this.cachedChars = 0;
-    this.inFlight = false;  // a request for lines is under way
+    this.inFlight = false; // a request for lines is under way
     this.current = -1;
     for (const el of this.rows.values()) el.remove();
     this.rows.clear();
@@ -63,18 +65,10 @@ export class TraceTable {
   // step) marks none and scrolls to the top.
   setCurrent(index) {
     const old = this.rows.get(this.current);
-    if (old) old.classList.remove('current'), old.removeAttribute('aria-current');
+    if (old) (old.classList.remove('current'), old.removeAttribute('aria-current'));
     this.current = index;
-    if (index < 0) {
-      this.root.scrollTop = 0;
-    } else {
-      // The sticky header covers one row height at the top of the view.
-      const top = index * kRowHeight;
-      const bottom = top + 2 * kRowHeight;
-      const view = this.root.clientHeight;
-      if (top < this.root.scrollTop) this.root.scrollTop = top;
-      else if (bottom > this.root.scrollTop + view) this.root.scrollTop = bottom - view;
-    }
+    const top = scrollFor(index, this.root.scrollTop, this.root.clientHeight, kRowHeight);
+    if (top !== this.root.scrollTop) this.root.scrollTop = top;
     this.render();
   }
 
@@ -91,16 +85,9 @@ export class TraceTable {
   // scroll the engine formats only lines still in view.
   load(first, last) {
     if (this.inFlight) return;
-    let from = -1;
-    if (this.current >= first && this.current <= last && !this.cache.has(this.current)) {
-      from = this.current;
-    } else {
-      for (let i = first; i <= last && from < 0; i++) if (!this.cache.has(i)) from = i;
-    }
-    if (from < 0) return;
-    let count = 1;
-    const more = (i) => i <= last && !this.cache.has(i);
-    if (from !== this.current) while (count < kBatch && more(from + count)) count++;
+    const want = nextFetch(first, last, this.current, (i) => this.cache.has(i), kBatch);
+    if (!want) return;
+    const { from, count } = want;
     const generation = this.generation;
     this.inFlight = true;
     const done = () => {
@@ -121,22 +108,28 @@ export class TraceTable {
 
   // Drops the lines farthest from the view while the cache is too large.
   evict() {
-    if (this.cachedChars <= kCacheChars) return;
-    const middle = (this.firstShown + this.lastShown) / 2;
-    const far = [...this.cache.keys()].sort((x, y) => Math.abs(y - middle) - Math.abs(x - middle));
-    for (const i of far) {
-      if (this.cachedChars <= kCacheChars / 2) break;
-      if (i >= this.firstShown && i <= this.lastShown) continue;
+    const drop = linesToEvict(
+      this.cache,
+      this.cachedChars,
+      kCacheChars,
+      this.firstShown,
+      this.lastShown,
+    );
+    for (const i of drop) {
       this.cachedChars -= this.cache.get(i).length;
       this.cache.delete(i);
     }
   }
 
   render() {
-    const top = this.root.scrollTop;
     const height = this.root.clientHeight || 400;
-    const first = Math.max(0, Math.floor(top / kRowHeight) - kOverscan);
-    const last = Math.min(this.total - 1, Math.ceil((top + height) / kRowHeight) + kOverscan);
+    const { first, last } = rowsInView(
+      this.root.scrollTop,
+      height,
+      this.total,
+      kRowHeight,
+      kOverscan,
+    );
     this.firstShown = first;
     this.lastShown = last;
     for (const [i, el] of this.rows) {
@@ -195,18 +188,18 @@ export class TraceTable {
 }
 
 function setLineText(cell, text) {
-  if (text.length <= kSegment) {
+  const parts = segments(text, kSegment);
+  if (parts.length === 1) {
     cell.textContent = text;
     return;
   }
-  const parts = [];
-  for (let i = 0; i < text.length; i += kSegment) {
-    const seg = document.createElement('span');
-    seg.className = 'seg';
-    const part = text.slice(i, i + kSegment);
-    seg.style.containIntrinsicSize = `${part.length}ch ${kRowHeight}px`;
-    seg.textContent = part;
-    parts.push(seg);
-  }
-  cell.replaceChildren(...parts);
+  cell.replaceChildren(
+    ...parts.map((part) => {
+      const seg = document.createElement('span');
+      seg.className = 'seg';
+      seg.style.containIntrinsicSize = `${part.length}ch ${kRowHeight}px`;
+      seg.textContent = part;
+      return seg;
+    }),
+  );
 }

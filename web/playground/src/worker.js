@@ -5,48 +5,36 @@
 import { createSkladar, decode1250 } from 'skladar-engine';
 
 import { cp1250Codec, splitWords } from './text-codec.js';
+import { answer, stateView } from './worker-protocol.js';
 
-const kStackTop = 256;  // items of the stack's top part sent with each state
-const kBlobLines = 64;  // trace lines asked for at a time for a download
-const kBlobPart = 16 << 20;  // bytes of a downloaded trace's part
+const kStackTop = 256; // items of the stack's top part sent with each state
+const kBlobLines = 64; // trace lines asked for at a time for a download
+const kBlobPart = 16 << 20; // bytes of a downloaded trace's part
 
 const engineReady = createSkladar();
 const codec = cp1250Codec(decode1250);
 let session = null;
-let messageBytes = new Uint8Array(0);  // what the tool prints on stderr for the last run
+let messageBytes = new Uint8Array(0); // what the tool prints on stderr for the last run
 
-function view(s) {
-  const from = Math.max(0, s.stack.length - kStackTop);
-  return {
-    step: s.step,
-    total: s.total,
-    pc: s.pc,
-    line: s.line,
-    lastPc: s.lastPc,
-    lastLine: s.lastLine,
-    count: s.stack.length,
-    topFrom: from,
-    top: Array.from(s.stack.subarray(from)),
-    marks: Array.from(s.marks.subarray(from)),
-    changedFrom: s.changedFrom,
-    stopped: s.stopped,
-    reason: s.reason,
-    message: codec.decode(s.message),
-  };
-}
+const view = (s) => stateView(s, codec.decode, kStackTop);
 
 function openSession(sk, { program, stack, stackMode }) {
   if (session) session.close();
   session = null;
   const programBytes = codec.encode(program);
   const words = stackMode === 'file' ? null : splitWords(stack);
-  if (words && words.length === 1 && words[0].startsWith('@')) return fileWord(sk, programBytes, words[0]);
+  if (words && words.length === 1 && words[0].startsWith('@'))
+    return fileWord(sk, programBytes, words[0]);
   const opened = words
     ? sk.openSession({ program: programBytes, words })
     : sk.openSession({ program: programBytes, stackFile: codec.encode(stack) });
   if (!opened.loaded) {
     messageBytes = opened.messages;
-    const result = { loaded: false, messages: codec.decode(opened.messages), errorLine: opened.errorLine };
+    const result = {
+      loaded: false,
+      messages: codec.decode(opened.messages),
+      errorLine: opened.errorLine,
+    };
     opened.close();
     return result;
   }
@@ -113,7 +101,8 @@ const handlers = {
   open: (sk, args) => openSession(sk, args),
   goTo: (sk, { step }) => view(session.goTo(step)),
   run: (sk, { breakpoints, direction }) => view(session.run({ breakpoints, direction })),
-  lines: (sk, { first, count }) => session.traceLines(first, count).map((l) => codec.decodeAscii(l)),
+  lines: (sk, { first, count }) =>
+    session.traceLines(first, count).map((l) => codec.decodeAscii(l)),
   grade: async (sk, { program, stack }) => {
     const files = { 'vhod.txt': codec.encode(stack), 'program.txt': codec.encode(program) };
     const r = await sk.grade({ files, input: 'vhod.txt', submission: 'program.txt' });
@@ -125,14 +114,4 @@ const handlers = {
   decode: (sk, { bytes }) => codec.decode(bytes),
 };
 
-self.onmessage = async (event) => {
-  const { id, op, args } = event.data;
-  try {
-    const sk = await engineReady;
-    const progress = (fraction) => self.postMessage({ id, progress: fraction });
-    const result = await handlers[op](sk, args || {}, progress);
-    self.postMessage({ id, result });
-  } catch (e) {
-    self.postMessage({ id, error: String((e && e.message) || e) });
-  }
-};
+self.onmessage = (event) => answer(handlers, engineReady, event.data, (m) => self.postMessage(m));

@@ -41,7 +41,9 @@ export async function pasteProgram(page, text) {
     const data = new DataTransfer();
     data.setData('text/plain', t);
     const target = document.querySelector('[data-testid="editor"] .cm-content');
-    target.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+    target.dispatchEvent(
+      new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }),
+    );
   }, text);
 }
 
@@ -74,7 +76,8 @@ export async function position(page) {
 
 export async function waitPosition(page, step) {
   await page.waitForFunction(
-    (s) => document.querySelector('[data-testid="position"]').value === String(s) &&
+    (s) =>
+      document.querySelector('[data-testid="position"]').value === String(s) &&
       !document.documentElement.dataset.busy,
     step,
   );

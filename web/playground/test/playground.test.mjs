@@ -12,8 +12,21 @@ import { fileURLToPath } from 'node:url';
 import { launch } from './browser.mjs';
 import { decode1250, lines, skladar, skladarGrade } from './native.mjs';
 import {
-  byId, clickGutter, editorText, openPage, pageUrl, pasteProgram, position, row, rows, run,
-  runsDone, setProgram, setStack, stackCells, waitPosition,
+  byId,
+  clickGutter,
+  editorText,
+  openPage,
+  pageUrl,
+  pasteProgram,
+  position,
+  row,
+  rows,
+  run,
+  runsDone,
+  setProgram,
+  setStack,
+  stackCells,
+  waitPosition,
 } from './page.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -27,7 +40,11 @@ const cp1250 = (s) => {
 };
 
 // Items of a trace line's stack, bottom first.
-const itemsOf = (line) => line.slice(line.indexOf(' (') + 2).split(' ').slice(1);
+const itemsOf = (line) =>
+  line
+    .slice(line.indexOf(' (') + 2)
+    .split(' ')
+    .slice(1);
 const addressOf = (line) => Number(line.slice(5, 8));
 
 // Typed into the editor, so without indentation (the editor keeps a line's indentation on Enter).
@@ -85,7 +102,12 @@ describe('a run', () => {
     await setProgram(page, decode1250(program));
     await setStack(page, readFileSync(join(examples, 'sum.stack'), 'latin1'), 'file');
     await run(page);
-    const want = lines(skladar({ 'p.txt': program, 's.txt': readFileSync(join(examples, 'sum.stack')) }, ['p.txt', '@s.txt']).stdout);
+    const want = lines(
+      skladar({ 'p.txt': program, 's.txt': readFileSync(join(examples, 'sum.stack')) }, [
+        'p.txt',
+        '@s.txt',
+      ]).stdout,
+    );
     const total = want.length;
     assert.equal(await page.textContent(byId('step-text')), `od ${total}`);
     const expectStep = async (p) => {
@@ -93,8 +115,14 @@ describe('a run', () => {
       if (p === 0) return;
       const items = itemsOf(want[p - 1]);
       const cells = await stackCells(page);
-      assert.deepEqual(cells.map((c) => c.text), items.slice().reverse().slice(0, 64));
-      assert.equal(await page.getAttribute('[data-testid="trace-row"].current', 'aria-rowindex'), String(p));
+      assert.deepEqual(
+        cells.map((c) => c.text),
+        items.slice().reverse().slice(0, 64),
+      );
+      assert.equal(
+        await page.getAttribute('[data-testid="trace-row"].current', 'aria-rowindex'),
+        String(p),
+      );
       assert.equal(await row(page, p - 1), want[p - 1]);
     };
     await page.click(byId('next'));
@@ -137,7 +165,9 @@ describe('a run', () => {
     await setProgram(page, text);
     await setStack(page, '100 7 -3 12 20 4');
     await run(page);
-    const want = lines(skladar({ 'p.txt': program }, ['p.txt', '100', '7', '-3', '12', '20', '4']).stdout);
+    const want = lines(
+      skladar({ 'p.txt': program }, ['p.txt', '100', '7', '-3', '12', '20', '4']).stdout,
+    );
     const lineNo = text.split('\n').findIndex((l) => l.startsWith('round:')) + 1;
     await clickGutter(page, lineNo);
     await page.waitForSelector('.cm-sk-breakpoint');
@@ -213,7 +243,10 @@ describe('sharing and downloads', () => {
     await setProgram(page, program);
     await setStack(page, stack, 'file');
     await run(page);
-    const native = skladar({ 'p.txt': latin1(program), 's.txt': latin1(stack) }, ['p.txt', '@s.txt']);
+    const native = skladar({ 'p.txt': latin1(program), 's.txt': latin1(stack) }, [
+      'p.txt',
+      '@s.txt',
+    ]);
     assert.ok(native.stdout.length > 40 << 20, `${native.stdout.length} bytes`);
     const [download] = await Promise.all([
       page.waitForEvent('download'),
@@ -241,11 +274,15 @@ describe('the reversal exercise', () => {
       await setProgram(page, decode1250(program));
       await setStack(page, c.stack);
       await page.click(byId('check'));
-      await page.waitForFunction(() => document.querySelector('[data-testid="verdict"]').textContent);
+      await page.waitForFunction(
+        () => document.querySelector('[data-testid="verdict"]').textContent,
+      );
       const native = skladarGrade(latin1(c.stack), program);
       assert.equal(
         await page.textContent(byId('verdict')),
-        native.correct ? `Pravilno: ${native.score}/10 točk.` : `Ni pravilno: ${native.score}/10 točk.`,
+        native.correct
+          ? `Pravilno: ${native.score}/10 točk.`
+          : `Ni pravilno: ${native.score}/10 točk.`,
       );
       assert.equal(await page.textContent(byId('report')), decode1250(native.report));
       await page.close();
@@ -334,8 +371,14 @@ describe('bad input', () => {
     const cells = await stackCells(page);
     assert.equal(cells.length, 64);
     assert.deepEqual(cells[0], { text: 'mark', mark: true, changed: true });
-    assert.deepEqual(cells.slice(1).map((c) => c.text), words.slice(-64, -1).reverse());
-    assert.equal(await page.textContent(`${byId('stack-view')} .stack-below`), '… in še 99936 elementov spodaj');
+    assert.deepEqual(
+      cells.slice(1).map((c) => c.text),
+      words.slice(-64, -1).reverse(),
+    );
+    assert.equal(
+      await page.textContent(`${byId('stack-view')} .stack-below`),
+      '… in še 99936 elementov spodaj',
+    );
     await page.screenshot({ path: join(shots, 'deep-stack.png') });
     await expectWorks(page);
     await page.close();
@@ -345,14 +388,14 @@ describe('bad input', () => {
 describe('keyboard, labels and phone width', () => {
   it('can be used with the keyboard alone', async () => {
     const { page } = await openPage(context);
-    await page.keyboard.press('Tab');  // the skip link
-    await page.keyboard.press('Tab');  // the editor
+    await page.keyboard.press('Tab'); // the skip link
+    await page.keyboard.press('Tab'); // the editor
     assert.ok(await page.evaluate(() => document.activeElement.classList.contains('cm-content')));
     await page.keyboard.press('Control+A');
     await page.keyboard.type('push(1)\npush(2)\nadd\n');
     await page.keyboard.press('ArrowUp');
     await page.keyboard.press('ArrowUp');
-    await page.keyboard.press('F9');  // a breakpoint on line 2
+    await page.keyboard.press('F9'); // a breakpoint on line 2
     const before = await runsDone(page);
     await page.keyboard.press('Control+Enter');
     await page.waitForFunction((n) => Number(document.documentElement.dataset.runs) > n, before);
@@ -403,7 +446,9 @@ describe('keyboard, labels and phone width', () => {
       await clickGutter(page, 8);
       for (let i = 0; i < 9; i++) await page.click(byId('next'));
       await waitPosition(page, 9);
-      const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+      const overflow = await page.evaluate(
+        () => document.documentElement.scrollWidth - window.innerWidth,
+      );
       assert.ok(overflow <= 0, `${name}: the page is ${overflow} px wider than the window`);
       await page.screenshot({ path: join(shots, `${name}.png`), fullPage: true });
       await setProgram(page, kFailing);
@@ -429,11 +474,15 @@ describe('a deep stack over the step limit', () => {
     writeFileSync(join(dir, 'p.txt'), program);
     writeFileSync(join(dir, 's.txt'), stack);
     const nativeLine = (n) => {
-      const r = spawnSync('sh', ['-c', `"$BIN" p.txt @s.txt 2>/dev/null | sed -n '${n + 1}{p;q}'`], {
-        cwd: dir,
-        env: { ...process.env, BIN: process.env.SKLADAR_BIN },
-        maxBuffer: 1 << 24,
-      });
+      const r = spawnSync(
+        'sh',
+        ['-c', `"$BIN" p.txt @s.txt 2>/dev/null | sed -n '${n + 1}{p;q}'`],
+        {
+          cwd: dir,
+          env: { ...process.env, BIN: process.env.SKLADAR_BIN },
+          maxBuffer: 1 << 24,
+        },
+      );
       return r.stdout.toString('latin1').replace(/\n$/, '');
     };
     assert.equal(await page.textContent(byId('step-text')), 'od 10000');
