@@ -65,9 +65,9 @@ struct TLoaded {
 
 TLoaded LoadText(TProgram& prog, std::string_view text) {
   TempFile in(text);
-  TempFile err;
-  bool ok = prog.Load(in.get(), err.get());
-  return {ok, err.Contents()};
+  TDiagnostic err;
+  bool ok = prog.Load(in.get(), &err);
+  return {ok, err.message};
 }
 
 // The invariants of a loaded program, checked against the text it came from.

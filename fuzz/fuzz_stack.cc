@@ -67,9 +67,9 @@ struct TRead {
 
 TRead ReadInto(TStack& stack, std::string_view text) {
   TempFile in(text);
-  TempFile err;
-  bool ok = stack.ReadFrom(in.get(), err.get());
-  return {ok, err.Contents()};
+  TDiagnostic err;
+  bool ok = stack.ReadFrom(in.get(), &err);
+  return {ok, err.message};
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include "engine/run.h"
 #include "grading/class_run.h"
 #include "grading/thread_pool.h"
+#include "text/diagnostic.h"
 #include "text/file.h"
-#include "text/message_buffer.h"
 #include "text/program.h"
 
 namespace skladar {
@@ -33,19 +33,18 @@ void AllTests(const TExercise& ex, TSubmissionResult& result, const std::string&
 }
 
 void Grade(const TExercise& ex, const std::string& path, TSubmissionResult& result) {
-  TMessageBuffer messages;
   TProgram prog;
   std::FILE* f = OpenInput(path.c_str());
   if (f == nullptr) {
-    std::fprintf(messages.get(), "Ne morem odpreti izhodne datoteke \"%s\".\n", path.c_str());
     result.unreadable = true;
-    AllTests(ex, result, MessageLine(messages.Text()));
+    AllTests(ex, result, "Ne morem odpreti izhodne datoteke \"" + path + "\".");
     return;
   }
-  bool loaded = prog.Load(f, messages.get());
+  TDiagnostic error;
+  bool loaded = prog.Load(f, &error);
   CloseFile(f);
   if (!loaded) {
-    AllTests(ex, result, MessageLine(messages.Text()));
+    AllTests(ex, result, MessageLine(error.message));
     return;
   }
   for (const TExerciseTest& t : ex.tests) {

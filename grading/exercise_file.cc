@@ -14,9 +14,9 @@
 #include "grading/code_page.h"
 #include "machine/item.h"
 #include "machine/stack.h"
+#include "text/diagnostic.h"
 #include "text/file.h"
 #include "text/instruction.h"
-#include "text/message_buffer.h"
 #include "text/program.h"
 #include "text/reader.h"
 
@@ -195,25 +195,25 @@ bool TExerciseReader::StackValue(const toml::table& tbl, std::string_view textKe
   }
   const toml::node* node = tbl.get(hasText ? textKey : fileKey);
   if (!String(tbl, hasText ? textKey : fileKey, true, hasText ? text : file)) return false;
-  TMessageBuffer messages;
+  TDiagnostic error;
   bool read = false;
   if (hasFile) {
     stackName = Relative(file);
     bool unreadable = false;
     read = ReadFromFile(stackName, unreadable,
-                        [&](std::FILE* f) { return stack.ReadFrom(f, messages.get()); });
+                        [&](std::FILE* f) { return stack.ReadFrom(f, &error); });
     if (unreadable) {
       return Fail(node->source(), "ne morem odpreti datoteke s skladom " + Quoted(stackName));
     }
   } else {
     stackName = testName;
     TReader reader{std::string_view(text)};
-    read = stack.ReadFrom(reader, messages.get());
+    read = stack.ReadFrom(reader, &error);
   }
   if (!read) {
     return Fail(node->source(), "sklad " + Quoted(hasFile ? stackName : std::string(textKey)) +
                                     " testa " + Quoted(testName) + ": " +
-                                    Cp1250ToUtf8(MessageLine(messages.Text())));
+                                    Cp1250ToUtf8(MessageLine(error.message)));
   }
   return true;
 }
@@ -241,11 +241,11 @@ bool TExerciseReader::Reference(const toml::table& root, TExercise& ex) {
   if (node == nullptr) return true;
   if (name.empty()) return Fail(node->source(), "klju\xC4\x8D \"reference\" je prazen");
   ex.referenceName = Relative(name);
-  TMessageBuffer messages;
+  TDiagnostic error;
   auto prog = std::make_shared<TProgram>();
   bool unreadable = false;
   bool loaded = ReadFromFile(ex.referenceName, unreadable,
-                             [&](std::FILE* f) { return prog->Load(f, messages.get()); });
+                             [&](std::FILE* f) { return prog->Load(f, &error); });
   if (unreadable) {
     return Fail(node->source(),
                 "ne morem odpreti referen\xC4\x8Dnega programa " + Quoted(ex.referenceName));
@@ -253,7 +253,7 @@ bool TExerciseReader::Reference(const toml::table& root, TExercise& ex) {
   if (!loaded) {
     return Fail(node->source(),
                 "referen\xC4\x8Dni program " + Quoted(ex.referenceName) +
-                    " se ne nalo\xC5\xBEi: " + Cp1250ToUtf8(MessageLine(messages.Text())));
+                    " se ne nalo\xC5\xBEi: " + Cp1250ToUtf8(MessageLine(error.message)));
   }
   ex.reference = std::move(prog);
   return true;

@@ -9,8 +9,8 @@
 
 #include "grading/code_page.h"
 #include "machine/stack.h"
+#include "text/diagnostic.h"
 #include "text/file.h"
-#include "text/message_buffer.h"
 
 namespace skladar {
 
@@ -73,11 +73,11 @@ bool AddTestFiles(TExercise& ex, const std::vector<std::string>& paths, std::FIL
       std::fprintf(err, "Ne morem odpreti vhodne datoteke \"%s\".\n", file.c_str());
       return false;
     }
-    TMessageBuffer messages;
-    bool read = t.stack.ReadFrom(f, messages.get());
+    TDiagnostic error;
+    bool read = t.stack.ReadFrom(f, &error);
     CloseFile(f);
     if (!read) {
-      std::fprintf(err, "%s: %s", file.c_str(), messages.Text().c_str());
+      std::fprintf(err, "%s: %s", file.c_str(), error.message.c_str());
       return false;
     }
     auto same = std::find_if(ex.tests.begin(), ex.tests.end(),

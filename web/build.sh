@@ -52,7 +52,7 @@ while ((running > 0)); do
   running=$((running - 1))
 done
 
-exports=_malloc,_free,_SkTool,_SkGrade,_SkOpen,_SkClose,_SkLoaded,_SkErrorLine,_SkMessages
+exports=_malloc,_free,_SkTool,_SkGrade,_SkOpen,_SkClose,_SkLoaded,_SkErrorLine,_SkErrorAt,_SkMessages
 exports+=,_SkTextSize,_SkInstructions,_SkStep,_SkGoTo,_SkRun,_SkState,_SkLine,_SkTrace
 "$emxx" -O2 -mbulk-memory "${objects[@]}" -o "$obj/module.mjs" \
   -sMODULARIZE -sEXPORT_ES6 -sEXPORT_NAME=createSkladarModule -sSINGLE_FILE \
