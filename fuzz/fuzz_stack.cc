@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Reads arbitrary bytes as a stack description. A failed read prints exactly one message and
-// leaves the stack as it was; a successful one prints nothing, and the stack it gives reads back
+// Reads arbitrary bytes as a stack description. A failed read gives exactly one message and
+// leaves the stack as it was; a successful one gives none, and the stack it gives reads back
 // the same from its own text, whatever white space separates the items.
 #include <cstddef>
 #include <cstdint>
