@@ -16,7 +16,8 @@ namespace skladar {
 
 namespace {
 
-// Stack description files do not count their lines: the line that their number messages name.
+// The line that the number messages of stack descriptions name: they name no line of the
+// description (the spans of their diagnostics do).
 constexpr int32_t kUncountedLine = -1;
 
 // The span of `word`, as ReadWord read it from offset `from` of the current line.

@@ -70,8 +70,8 @@ class TReader {
 
   // Reads a decimal integer of the 32-bit range, optionally preceded by "-", into `out`. On failure
   // stores the diagnostic, whose message names `what` and `line`, in `error` and returns false; its
-  // span runs from the number's start through the character that is not a digit, or through all
-  // the digits of a number out of range.
+  // span runs from the number's start through the character found where a digit belongs (up to
+  // it when it is white space), or through all the digits of a number out of range.
   bool ReadInt(int32_t& out, TDiagnostic* error, int32_t line, const char* what);
 
   // The current line, from 1 (it stops counting at INT32_MAX).
@@ -83,8 +83,8 @@ class TReader {
   TTextSpan SpanFrom(int64_t from) const;
 
   // Whether reading the stream failed (a read error, not its end). Get then returns -1 as at the
-  // end, and nothing that read the text prints a message about the cut: the caller, who knows the
-  // file, reports it as unreadable.
+  // end, and nothing that read the text gives a diagnostic about the cut: the caller, who knows
+  // the file, reports it as unreadable.
   bool Failed() const { return failed; }
 
  private:
