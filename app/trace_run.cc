@@ -9,6 +9,7 @@
 #include "engine/stack_words.h"
 #include "engine/trace.h"
 #include "machine/stack.h"
+#include "text/diagnostic.h"
 #include "text/file.h"
 #include "text/program.h"
 
@@ -16,30 +17,41 @@ namespace skladar {
 
 namespace {
 
-bool LoadProgram(const char* name, TProgram& prog, std::FILE* err) {
-  return ReadInput(name, "datoteke s programom", err,
-                   [&](std::FILE* f) { return prog.Load(f, err); });
+// Writes `d`'s message to `err` and flushes it, so that it stands after what the trace wrote.
+void Print(const TDiagnostic& d, std::FILE* err) {
+  std::fwrite(d.message.data(), 1, d.message.size(), err);
+  std::fflush(err);
 }
 
-bool LoadStackFile(const char* name, TStack& stack, std::FILE* err) {
-  return ReadInput(name, "datoteke s skladom", err,
-                   [&](std::FILE* f) { return stack.ReadFrom(f, err); });
+bool LoadProgram(const char* name, TProgram& prog, TDiagnostic* error) {
+  return ReadInput(name, "datoteke s programom", error,
+                   [&](std::FILE* f) { return prog.Load(f, error); });
+}
+
+bool LoadStackFile(const char* name, TStack& stack, TDiagnostic* error) {
+  return ReadInput(name, "datoteke s skladom", error,
+                   [&](std::FILE* f) { return stack.ReadFrom(f, error); });
+}
+
+// Builds the initial stack from the words after the program's name.
+bool LoadStack(int argc, char* const* argv, TStack& stack, TDiagnostic* error) {
+  if (argc == 3 && argv[2][0] == '@') return LoadStackFile(argv[2] + 1, stack, error);
+  return StackFromWords(argc - 2, argv + 2, stack, error);
 }
 
 }  // namespace
 
 bool RunTrace(int argc, char* const* argv, std::FILE* out, std::FILE* err) {
   TProgram prog;
-  if (!LoadProgram(argv[1], prog, err)) return false;
-
   TStack initialStack;
-  if (argc == 3 && argv[2][0] == '@') {
-    if (!LoadStackFile(argv[2] + 1, initialStack, err)) return false;
-  } else if (!StackFromWords(argc - 2, argv + 2, initialStack, err)) {
+  TDiagnostic error;
+  if (!LoadProgram(argv[1], prog, &error) || !LoadStack(argc, argv, initialStack, &error)) {
+    Print(error, err);
     return false;
   }
 
-  TTraceEnd end = WriteTrace(prog, initialStack, out, err);
+  TTraceEnd end =
+      WriteTrace(prog, initialStack, out, [err](const TDiagnostic& d) { Print(d, err); });
   // A reader that has gone away (a closed pipe) needs no message: with SIGPIPE ignored, the run
   // just stops.
   if (end.writeError != 0 && end.writeError != EPIPE) {

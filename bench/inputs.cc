@@ -129,8 +129,10 @@ std::FILE* TextStream(const std::string& text) {
 bool LoadText(TProgram& prog, const std::string& text) {
   std::FILE* f = TextStream(text);
   if (f == nullptr) return false;
-  bool loaded = prog.Load(f, stderr);
+  TDiagnostic error;
+  bool loaded = prog.Load(f, &error);
   std::fclose(f);
+  std::fputs(error.message.c_str(), stderr);
   return loaded;
 }
 

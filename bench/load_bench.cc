@@ -24,9 +24,10 @@ void ProgramLoad(benchmark::State& state, size_t bytes) {
   if (f == nullptr) return Broken(state, "cannot write a temporary file");
   bool ok = true;
   size_t instructions = 0;
+  TDiagnostic error;
   for (auto _ : state) {
     TProgram prog;
-    ok &= prog.Load(f, stderr);  // Load seeks to the start itself
+    ok &= prog.Load(f, &error);  // Load seeks to the start itself
     instructions = prog.code.size();
   }
   std::fclose(f);
@@ -42,9 +43,10 @@ void StackReadFrom(benchmark::State& state, int32_t count) {
   if (f == nullptr) return Broken(state, "cannot write a temporary file");
   bool ok = true;
   TStack stack;
+  TDiagnostic error;
   for (auto _ : state) {
     std::rewind(f);
-    ok &= stack.ReadFrom(f, stderr);
+    ok &= stack.ReadFrom(f, &error);
   }
   std::fclose(f);
   if (!ok || stack.Count() != count) return Broken(state, "the stack does not read");
@@ -62,21 +64,18 @@ void SilentRolls(benchmark::State& state, int32_t block) {
   TStack initialStack(StackCapacity(items.size()));
   for (size_t i = 0; i < items.size(); ++i) initialStack[static_cast<int32_t>(i)] = items[i];
   initialStack.SetCount(static_cast<int32_t>(items.size()));
-  std::FILE* rept = std::fopen("/dev/null", "w");
-  if (rept == nullptr) return Broken(state, "cannot open /dev/null");
 
   bool ok = true;
   uint64_t stepAllocations = 0;
   for (auto _ : state) {
     TRun run;
-    run.Start(&prog, initialStack, rept);
+    run.Start(&prog, initialStack);
     uint64_t before = Allocations();
     while (run.Step()) {
     }
     ok &= run.Stop() == TStop::kStepLimit;
     stepAllocations += Allocations() - before;
   }
-  std::fclose(rept);
   if (!ok) return Broken(state, "the run did not reach the step limit");
   state.counters["step_allocs"] = static_cast<double>(stepAllocations);
   TimePer(state, "per_step", kMaxSteps);

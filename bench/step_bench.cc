@@ -82,14 +82,12 @@ void Steps(benchmark::State& state, const TStepCase& c) {
   if (c.markDepth >= 0) items[items.size() - 1 - static_cast<size_t>(c.markDepth)] = kMark;
   items.insert(items.end(), c.top.begin(), c.top.end());
 
-  std::FILE* err = std::fopen("/dev/null", "w");
-  if (err == nullptr) return Broken(state, "cannot open /dev/null");
   int32_t n = static_cast<int32_t>(items.size());
   TStack initial(n);
   std::copy(items.begin(), items.end(), initial.Items());
   initial.SetCount(n);
   TExecutor ex;
-  ex.Start(&prog, initial, err);
+  ex.Start(&prog, initial);
 
   TStackItem* stackItems = ex.stack.Items();
   const TStackItem* saved = items.data() + (n - c.restore);
@@ -104,7 +102,6 @@ void Steps(benchmark::State& state, const TStepCase& c) {
     benchmark::ClobberMemory();
   }
   AllocationsPerIteration(state, before);
-  std::fclose(err);
   if (!ok) Broken(state, "the instruction failed");
 }
 

@@ -11,7 +11,7 @@
 #include "machine/item.h"
 #include "machine/limits.h"
 #include "machine/stack.h"
-#include "text/message_buffer.h"
+#include "text/diagnostic.h"
 #include "text/program.h"
 
 namespace skladar {
@@ -22,10 +22,10 @@ std::vector<TStackItem> ItemsOf(const TStack& stack) {
 }
 
 TEST(Checkpoints, StayWithinTheBudgetAndRestoreExactly) {
-  TMessageBuffer err;
+  TDiagnostic err;
   TProgram prog;
   // Grows the stack by a mark and a number every loop, up to the step limit.
-  ASSERT_TRUE(prog.LoadText("l: mark push(7) push(1) jnz(l)", err.get()));
+  ASSERT_TRUE(prog.LoadText("l: mark push(7) push(1) jnz(l)", &err));
   TStack initial(StackCapacity(3));
   initial[0] = TStackItem::Number(-5);
   initial[1] = TStackItem::Mark();
@@ -35,7 +35,7 @@ TEST(Checkpoints, StayWithinTheBudgetAndRestoreExactly) {
   for (size_t budget : {size_t{1} << 30, size_t{20000}, size_t{0}}) {
     TCheckpoints checkpoints(budget);
     TRun run;
-    run.Start(&prog, initial, err.get());
+    run.Start(&prog, initial);
     std::vector<std::vector<TStackItem>> stacks = {ItemsOf(run.Executor().stack)};
     checkpoints.Offer(run);
     size_t most = 0;
@@ -56,7 +56,7 @@ TEST(Checkpoints, StayWithinTheBudgetAndRestoreExactly) {
     EXPECT_LE(most, budget + 3 * checkpoints.Before(10000).Bytes()) << budget;
 
     TRun replay;
-    replay.Start(&prog, initial, err.get());
+    replay.Start(&prog, initial);
     for (int32_t n : {0, 1, 15, 16, 17, spacing - 1, spacing, 4095, 9999, 10000}) {
       if (n > 10000) continue;
       const TCheckpoint& c = checkpoints.Before(n);

@@ -3,8 +3,8 @@
 
 namespace skladar {
 
-void TRun::Start(const TProgram* prog, const TStack& initial, std::FILE* err, int32_t headroom) {
-  ex.Start(prog, initial, err, headroom);
+void TRun::Start(const TProgram* prog, const TStack& initial, int32_t headroom) {
+  ex.Start(prog, initial, headroom);
   stop = TStop::kNone;
   lines = 0;
   lastPc = -1;
@@ -29,9 +29,15 @@ void TRun::Settle() {
   if (ex.AtEnd()) {
     stop = TStop::kEnded;
   } else if (ex.steps >= kMaxSteps) {
-    std::fprintf(ex.Err(), "Program bi se izvajal ve\xE8 kot %d korakov.\n", kMaxSteps);
     stop = TStop::kStepLimit;
   }
+}
+
+TDiagnostic TRun::Message() const {
+  if (stop == TStop::kFailed) return ex.Failure();
+  if (stop != TStop::kStepLimit) return TDiagnostic();
+  return MakeDiagnostic(TProblem::kStepLimit, -1, "Program bi se izvajal ve\xE8 kot %d korakov.\n",
+                        kMaxSteps);
 }
 
 TStackItem* TRun::Restore(int32_t lines, int32_t lastPc, TStop stop, int32_t pc, int32_t steps,

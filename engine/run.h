@@ -4,12 +4,12 @@
 #define SKLADAR_ENGINE_RUN_H_
 
 #include <cstdint>
-#include <cstdio>
 
 #include "machine/executor.h"
 #include "machine/item.h"
 #include "machine/limits.h"
 #include "machine/stack.h"
+#include "text/diagnostic.h"
 #include "text/program.h"
 
 namespace skladar {
@@ -18,8 +18,8 @@ namespace skladar {
 enum class TStop {
   kNone,       // it has not: there is a next step
   kEnded,      // execution passed the last instruction
-  kFailed,     // an instruction could not be executed; the executor printed why
-  kStepLimit,  // kMaxSteps steps were executed; the run printed the message
+  kFailed,     // an instruction could not be executed; Message() says why
+  kStepLimit,  // kMaxSteps steps were executed; Message() says so
 };
 
 // Drives an executor through a program: every Step executes one instruction and makes one trace
@@ -32,17 +32,20 @@ class TRun {
   TRun& operator=(const TRun&) = delete;
 
   // Starts a run of `prog` on a copy of `initial` with room for `headroom` more items (tests give
-  // less to reach a full stack); messages go to `err`. An empty program has ended at once.
-  void Start(const TProgram* prog, const TStack& initial, std::FILE* err,
-             int32_t headroom = kStackHeadroom);
+  // less to reach a full stack). An empty program has ended at once.
+  void Start(const TProgram* prog, const TStack& initial, int32_t headroom = kStackHeadroom);
 
   // Executes the next instruction unless the run has stopped, and returns whether it did. The run
-  // stops after a step that failed, that left the program, or that reached the step limit, whose
-  // message it then prints.
+  // stops after a step that failed, that left the program, or that reached the step limit.
   bool Step();
 
   // Why the run has stopped, or kNone.
   TStop Stop() const { return stop; }
+  // The message of a stop at a failed step or at the step limit, made when asked for, so that the
+  // run loop allocates nothing; empty (kNone) otherwise, and possibly after a Restore. The
+  // edges print it: a failed step's between the trace lines before it and its own line, the step
+  // limit's after the last line.
+  TDiagnostic Message() const;
   // The trace lines made so far: the steps tried, the failed one included.
   int32_t Lines() const { return lines; }
   // The address of the instruction that the last Step executed, or -1 before the first.

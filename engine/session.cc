@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "engine/error_line.h"
 #include "engine/stack_words.h"
 #include "engine/trace.h"
 #include "engine/trace_line.h"
@@ -36,7 +35,8 @@ bool TSession::Open(std::string_view program, const std::vector<std::string>* wo
                     std::string_view stackFile) {
   loaded = false;
   messages.clear();
-  errorLine = -1;
+  loadError = TDiagnostic();
+  programFailed = false;
   total = 0;
   pcs.clear();
   firstChanged.clear();
@@ -46,11 +46,10 @@ bool TSession::Open(std::string_view program, const std::vector<std::string>* wo
   lines.reset(new TRun);
   linesStarted = false;
 
-  TMessageBuffer err;
   // The order of the tool: the program first; the stack only for a program that loads.
-  if (!prog.LoadText(program, err.get())) {
-    messages = err.Text();
-    errorLine = skladar::ErrorLine(messages);
+  if (!prog.LoadText(program, &loadError)) {
+    messages = loadError.message;
+    programFailed = true;
     return false;
   }
   initial.Reset(0);
@@ -59,19 +58,19 @@ bool TSession::Open(std::string_view program, const std::vector<std::string>* wo
     std::vector<std::string> copies(*words);
     std::vector<char*> argv;
     for (std::string& word : copies) argv.push_back(word.data());
-    stackRead = StackFromWords(static_cast<int>(argv.size()), argv.data(), initial, err.get());
+    stackRead = StackFromWords(static_cast<int>(argv.size()), argv.data(), initial, &loadError);
   } else {
     TReader reader(stackFile);
-    stackRead = initial.ReadFrom(reader, err.get());
+    stackRead = initial.ReadFrom(reader, &loadError);
   }
   if (!stackRead) {
-    messages = err.Text();
+    messages = loadError.message;
     return false;
   }
 
   // The straight run, recording what every line needs and saving checkpoints on the way.
   TRun run;
-  run.Start(&prog, initial, err.get());
+  run.Start(&prog, initial);
   size_t stackBytes = static_cast<size_t>(initial.MaxSize()) * sizeof(TStackItem);
   checkpoints.reset(new TCheckpoints(kCheckpointBudget * stackBytes));
   checkpoints->Offer(run);
@@ -82,10 +81,10 @@ bool TSession::Open(std::string_view program, const std::vector<std::string>* wo
   }
   total = run.Lines();
   finalPc = run.Executor().AtEnd() ? -1 : run.Executor().pc;
-  messages = err.Text();
+  messages = run.Message().message;
   loaded = true;
 
-  cursor->Start(&prog, initial, replayErr.get());
+  cursor->Start(&prog, initial);
   return true;
 }
 
@@ -152,7 +151,7 @@ std::string_view TSession::MessageHere() const {
 std::string TSession::Line(int32_t n) {
   if (!loaded || n < 0 || n >= total) return std::string();
   // The run that lines are formatted from is made when the first line is asked for.
-  if (!linesStarted) lines->Start(&prog, initial, replayErr.get());
+  if (!linesStarted) lines->Start(&prog, initial);
   linesStarted = true;
   Move(*lines, n + 1);
   return TraceLine(prog, n, pcs[static_cast<size_t>(n)], lines->Executor().stack);
@@ -161,8 +160,7 @@ std::string TSession::Line(int32_t n) {
 void TSession::WriteTrace(std::FILE* out) {
   if (!loaded) return;
   // The messages of this run are those of the first; they are known already.
-  TMessageBuffer err;
-  skladar::WriteTrace(prog, initial, out, err.get());
+  skladar::WriteTrace(prog, initial, out, TShowMessage());
 }
 
 }  // namespace skladar

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +15,7 @@
 #include "engine/run.h"
 #include "machine/executor.h"
 #include "machine/stack.h"
-#include "text/message_buffer.h"
+#include "text/diagnostic.h"
 #include "text/program.h"
 
 namespace skladar {
@@ -35,13 +36,21 @@ class TSession {
   // The same with the initial stack read from the stack description `stackFile`.
   bool OpenStackFile(std::string_view program, std::string_view stackFile);
 
-  // Whether the program and the stack loaded; if not, Messages() says why.
+  // Whether the program and the stack loaded; if not, Messages() and LoadError() say why.
   bool Loaded() const { return loaded; }
   // Exactly what the tool prints on its error stream for the same input: the load message, or the
   // message that the run ends with, or nothing.
   const std::string& Messages() const { return messages; }
-  // The program line named by a load message, or -1.
-  int32_t ErrorLine() const { return errorLine; }
+  // Why the program or the stack did not load (kNone when both did). Its span lies in the program
+  // text when the program failed, otherwise in the stack description.
+  const TDiagnostic& LoadError() const { return loadError; }
+  // Whether the failure was the program's.
+  bool ProgramFailed() const { return programFailed; }
+  // The program line named by the program's load message, or -1 (also when the stack failed).
+  int32_t ErrorLine() const { return programFailed ? loadError.line : -1; }
+  // Where the offending token of the program stands; none when the message names no token or the
+  // stack failed.
+  std::optional<TTextSpan> ErrorAt() const { return programFailed ? loadError.at : std::nullopt; }
   // The loaded program (empty when it did not load).
   const TProgram& Program() const { return prog; }
 
@@ -91,13 +100,13 @@ class TSession {
   TStack initial;
   bool loaded = false;
   std::string messages;
-  int32_t errorLine = -1;
+  TDiagnostic loadError;
+  bool programFailed = false;
   int32_t total = 0;
   std::vector<int32_t> pcs;           // by line: the address executed
   std::vector<int32_t> firstChanged;  // by line: the lowest index that its step may have changed
   int32_t finalPc = -1;
   std::unique_ptr<TCheckpoints> checkpoints;
-  TMessageBuffer replayErr;      // where replays would print; they never reach a message
   std::unique_ptr<TRun> cursor;  // the position shown
   std::unique_ptr<TRun> lines;   // the position that Line formats from
   bool linesStarted = false;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/stack_words.h"
 #include "engine/trace.h"
 #include "machine/item.h"
+#include "text/diagnostic.h"
 #include "text/message_buffer.h"
 #include "text/reader.h"
 
@@ -35,9 +37,8 @@ std::vector<TStackItem> ItemsOf(const TStack& stack) {
 
 TStraight StraightRun(const TProgram& prog, const TStack& initial) {
   TStraight s;
-  TMessageBuffer err;
   TRun run;
-  run.Start(&prog, initial, err.get());
+  run.Start(&prog, initial);
   auto record = [&] {
     s.stacks.push_back(ItemsOf(run.Executor().stack));
     s.pcs.push_back(run.Executor().AtEnd() ? -1 : run.Executor().pc);
@@ -48,12 +49,12 @@ TStraight StraightRun(const TProgram& prog, const TStack& initial) {
     s.changed.push_back(run.Executor().firstChanged);
   }
   s.stop = run.Stop();
-  s.err = err.Text();
+  s.err = run.Message().message;
   TMessageBuffer out;
-  TMessageBuffer err2;
-  WriteTrace(prog, initial, out.get(), err2.get());
+  std::string shown;
+  WriteTrace(prog, initial, out.get(), [&](const TDiagnostic& d) { shown += d.message; });
   s.trace = out.Text();
-  EXPECT_EQ(s.err, err2.Text());
+  EXPECT_EQ(s.err, shown);
   return s;
 }
 
@@ -119,12 +120,12 @@ TEST(Session, EveryPositionIsThatOfAStraightRun) {
     TSession session;
     ASSERT_TRUE(session.OpenWords(program, words)) << program << session.Messages();
     TProgram prog;
-    TMessageBuffer err;
-    ASSERT_TRUE(prog.LoadText(program, err.get()));
+    TDiagnostic err;
+    ASSERT_TRUE(prog.LoadText(program, &err));
     TStack initial;
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
-    ASSERT_TRUE(StackFromWords(static_cast<int>(argv.size()), argv.data(), initial, err.get()));
+    ASSERT_TRUE(StackFromWords(static_cast<int>(argv.size()), argv.data(), initial, &err));
     TStraight s = StraightRun(prog, initial);
     std::string what = program + " on " + Words(words);
     ASSERT_EQ(s.stacks.size() - 1, static_cast<size_t>(session.Total())) << what;
@@ -198,13 +199,13 @@ TEST(Session, WorstCaseStaysWithinItsBudget) {
   EXPECT_LE(session.CheckpointSpacing(), 2048);
 
   TProgram prog;
-  TMessageBuffer err;
-  ASSERT_TRUE(prog.LoadText(program, err.get()));
+  TDiagnostic err;
+  ASSERT_TRUE(prog.LoadText(program, &err));
   TStack initial;
   TReader reader(stack);
-  ASSERT_TRUE(initial.ReadFrom(reader, err.get()));
+  ASSERT_TRUE(initial.ReadFrom(reader, &err));
   TRun run;
-  run.Start(&prog, initial, err.get());
+  run.Start(&prog, initial);
   std::mt19937 rng(20000);
   std::vector<int32_t> targets;
   for (int i = 0; i < 30; ++i) targets.push_back(std::uniform_int_distribution<int>(0, 10000)(rng));
@@ -225,6 +226,8 @@ TEST(Session, LoadFailuresGiveTheToolsMessages) {
     const char* stackFile;  // null: the words
     std::string messages;
     int32_t errorLine;
+    std::string errorAt;  // "line:column+length" of the program's token, or "none"
+    std::string at;       // the same of the diagnostic, whose token may lie in the stack
   };
   const std::vector<Row> rows = {
       {"dup\n\npush(x)",
@@ -233,41 +236,55 @@ TEST(Session, LoadFailuresGiveTheToolsMessages) {
        "Nepri\xE8"
        "akovan \"x\" v vrstici 3 (pri\xE8"
        "akoval bi celo \x9Atevilo).\n",
-       3},
+       3,
+       "3:5+1",
+       "3:5+1"},
       {"\n#",
        {},
        nullptr,
        "Napaka pri branju 2. vrstice: nepri\xE8"
        "akovan znak \"#\" (0x23).\n",
-       2},
+       2,
+       "2:0+1",
+       "2:0+1"},
       {"\n\n\npush(99999999999)",
        {},
        nullptr,
        "Napaka pri branju celostevilske konstante v 4. vrstici.  Stevilo je preveliko "
        "(overflow).\n",
-       4},
+       4,
+       "4:5+11",
+       "4:5+11"},
       {std::string(10001, ' '),
        {},
        nullptr,
        "Program je dolg 10001 bytov, najve\xE8ja dovoljena dol\x9Eina pa je 10000 bytov.\n",
-       -1},
-      {"a: a: dup", {}, nullptr, "Podvojena labela \"a\" v vrstici 1.\n", 1},
+       -1,
+       "none",
+       "none"},
+      {"a: a: dup", {}, nullptr, "Podvojena labela \"a\" v vrstici 1.\n", 1, "1:3+1", "1:3+1"},
       {"\njnz(nowhere)",
        {},
        nullptr,
        "Napaka v vrstici 2: stavek se sklicuje na neznano labelo \"nowhere\".\n",
-       2},
+       2,
+       "2:4+7",
+       "2:4+7"},
       {"dup",
        {"1", "x7"},
        nullptr,
        "Napaka v opisu sklada: \"x7\" ni niti celo \x9Atevilo niti \"mark\".",
-       -1},
+       -1,
+       "none",
+       "none"},
       {"dup",
        {},
        "1 marks",
        "Napaka v vhodni datoteki: pri\xE8"
        "akoval bi \"mark\" ali \x9Atevilo, ne pa \"marks\".\n",
-       -1},
+       -1,
+       "none",
+       "1:2+5"},
       // A program that does not load is reported before the stack is looked at.
       {"dup(",
        {"x7"},
@@ -275,7 +292,9 @@ TEST(Session, LoadFailuresGiveTheToolsMessages) {
        "Nepri\xE8"
        "akovan \"(\" v vrstici 1 (pri\xE8"
        "akoval bi ukaz ali ime labele).\n",
-       1},
+       1,
+       "1:3+1",
+       "1:3+1"},
   };
   for (const Row& row : rows) {
     TSession session;
@@ -285,6 +304,13 @@ TEST(Session, LoadFailuresGiveTheToolsMessages) {
     EXPECT_FALSE(session.Loaded());
     EXPECT_EQ(row.messages, session.Messages());
     EXPECT_EQ(row.errorLine, session.ErrorLine()) << row.messages;
+    auto where = [](const std::optional<TTextSpan>& at) {
+      return at ? std::to_string(at->line) + ":" + std::to_string(at->column) + "+" +
+                      std::to_string(at->length)
+                : std::string("none");
+    };
+    EXPECT_EQ(row.errorAt, where(session.ErrorAt())) << row.messages;
+    EXPECT_EQ(row.at, where(session.LoadError().at)) << row.messages;
     EXPECT_EQ(0, session.Total());
     EXPECT_EQ(0, session.Position());
     EXPECT_FALSE(session.Step());

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 #include "machine/limits.h"
@@ -31,14 +30,15 @@ bool ParseStackWord(const char* word, TStackItem& item) {
   return true;
 }
 
-bool StackFromWords(int count, char* const* words, TStack& stack, std::FILE* err) {
+bool StackFromWords(int count, char* const* words, TStack& stack, TDiagnostic* error) {
   std::vector<TStackItem> v;
   v.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     TStackItem item;
     if (!ParseStackWord(words[i], item)) {
-      std::fprintf(err, "Napaka v opisu sklada: \"%s\" ni niti celo \x9Atevilo niti \"mark\".",
-                   words[i]);
+      *error = MakeDiagnostic(
+          TProblem::kBadStackWord, -1,
+          "Napaka v opisu sklada: \"%s\" ni niti celo \x9Atevilo niti \"mark\".", words[i]);
       return false;
     }
     v.push_back(item);

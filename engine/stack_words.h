@@ -3,10 +3,9 @@
 #ifndef SKLADAR_ENGINE_STACK_WORDS_H_
 #define SKLADAR_ENGINE_STACK_WORDS_H_
 
-#include <cstdio>
-
 #include "machine/item.h"
 #include "machine/stack.h"
+#include "text/diagnostic.h"
 
 namespace skladar {
 
@@ -16,8 +15,9 @@ namespace skladar {
 bool ParseStackWord(const char* word, TStackItem& item);
 
 // Replaces `stack` with the `count` items of `words`, the first being the bottom, with room for
-// 10000 more. On a bad word prints the message naming it to `err` and returns false.
-bool StackFromWords(int count, char* const* words, TStack& stack, std::FILE* err);
+// 10000 more. On a bad word stores the diagnostic naming it in `error` (a message without a line
+// feed, at no token) and returns false, leaving `stack` as it was.
+bool StackFromWords(int count, char* const* words, TStack& stack, TDiagnostic* error);
 
 }  // namespace skladar
 

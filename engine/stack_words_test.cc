@@ -83,14 +83,14 @@ TEST(ParseStackWord, Table) {
 }
 
 TEST(StackFromWords, BuildsTheStackOrNamesTheBadWord) {
-  TempFile err;
+  TDiagnostic err;
   TStack stack;
   char w0[] = "1";
   char w1[] = "Mark";
   char w2[] = "+7x";
   char w3[] = "4294967301";
   char* words[] = {w0, w1, w2, w3};
-  ASSERT_TRUE(StackFromWords(4, words, stack, err.get()));
+  ASSERT_TRUE(StackFromWords(4, words, stack, &err));
   EXPECT_EQ(4, stack.Count());
   EXPECT_EQ(10004, stack.MaxSize());
   EXPECT_EQ(1, stack[0].number);
@@ -98,18 +98,24 @@ TEST(StackFromWords, BuildsTheStackOrNamesTheBadWord) {
   EXPECT_EQ(7, stack[2].number);
   EXPECT_EQ(5, stack[3].number);
 
-  ASSERT_TRUE(StackFromWords(0, words, stack, err.get()));
+  ASSERT_TRUE(StackFromWords(0, words, stack, &err));
   EXPECT_EQ(0, stack.Count());
   EXPECT_EQ(10000, stack.MaxSize());
-  EXPECT_EQ("", err.Contents());
+  EXPECT_EQ(TProblem::kNone, err.problem);
 
   char bad[] = "x7";
   char* badWords[] = {w0, bad, w1};
-  EXPECT_FALSE(StackFromWords(3, badWords, stack, err.get()));
+  EXPECT_FALSE(StackFromWords(3, badWords, stack, &err));
   // The only message without a line feed at its end.
   EXPECT_EQ("Napaka v opisu sklada: \"x7\" ni niti celo \x9A"
             "tevilo niti \"mark\".",
-            err.Contents());
+            err.message);
+  EXPECT_EQ(TProblem::kBadStackWord, err.problem);
+  EXPECT_EQ(-1, err.line);
+  EXPECT_FALSE(err.at.has_value());
+  // The stack is left as it was.
+  EXPECT_EQ(0, stack.Count());
+  EXPECT_EQ(10000, stack.MaxSize());
 }
 
 }  // namespace

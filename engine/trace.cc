@@ -1,43 +1,38 @@
 // SPDX-License-Identifier: MIT
 #include "engine/trace.h"
 
-#include <string>
-
 #include "engine/trace_writer.h"
 #include "machine/executor.h"
-#include "text/message_buffer.h"
 
 namespace skladar {
 
 namespace {
 
-// Writes out the trace so far and then the messages that the run has printed to `held`, so that
-// where both streams meet, a message follows the lines that led to it.
-void ShowMessages(TTraceWriter& writer, TMessageBuffer& held, std::FILE* err) {
-  std::string text = held.Text();
+// Writes out the trace so far and then shows the run's message, so that where the trace and the
+// messages meet, a message follows the lines that led to it.
+void ShowMessage(TTraceWriter& writer, const TRun& run, const TShowMessage& show) {
+  if (!show) return;
   writer.WriteOut();
-  std::fwrite(text.data(), 1, text.size(), err);
-  std::fflush(err);
+  show(run.Message());
 }
 
 }  // namespace
 
-TTraceEnd WriteTrace(const TProgram& prog, const TStack& initial, std::FILE* out, std::FILE* err) {
-  // The messages of the run itself are held back until the trace lines before them are out.
-  TMessageBuffer held;
+TTraceEnd WriteTrace(const TProgram& prog, const TStack& initial, std::FILE* out,
+                     const TShowMessage& show) {
   TRun run;
-  run.Start(&prog, initial, held.get());
+  run.Start(&prog, initial);
   const TExecutor& ex = run.Executor();
 
   TTraceWriter writer(prog, out);
   writer.Start(ex.stack);
   while (!writer.Failed() && run.Step()) {
     // A failing step's message stands between the lines before it and its own line.
-    if (run.Stop() == TStop::kFailed) ShowMessages(writer, held, err);
+    if (run.Stop() == TStop::kFailed) ShowMessage(writer, run, show);
     writer.Line(run.LastSteps(), run.LastPc(), ex.stack, ex.firstChanged);
   }
   // A trace cut short by a failed write gets no message about the step limit.
-  if (run.Stop() == TStop::kStepLimit && !writer.Failed()) ShowMessages(writer, held, err);
+  if (run.Stop() == TStop::kStepLimit && !writer.Failed()) ShowMessage(writer, run, show);
   TTraceEnd end;
   end.stop = run.Stop();
   if (!writer.WriteOut()) end.writeError = writer.Error();

@@ -28,12 +28,13 @@ namespace {
 TEST(TraceLine, ShowsTheStepOfALoadedProgram) {
   TProgram prog;
   TempFile file("LOOP: push(5)");
-  ASSERT_TRUE(prog.Load(file.get(), stderr));
+  TDiagnostic err;
+  ASSERT_TRUE(prog.Load(file.get(), &err));
   TStack initial(10001);
   initial[0] = TStackItem::Number(3);
   initial.SetCount(1);
   TExecutor ex;
-  ex.Start(&prog, initial, stderr);
+  ex.Start(&prog, initial);
   ASSERT_TRUE(ex.Step());
   EXPECT_EQ("   0   0 loop:           push(5)                    (2) 3 5\n",
             TraceLine(prog, 0, 0, ex.stack));
@@ -104,9 +105,8 @@ TEST(TraceLine, LongTextsPushTheColumnsRight) {
 // in `expected`, the lines formatted from scratch after every step.
 std::string TraceOf(const TProgram& prog, const TStack& initial, std::string& expected) {
   TempFile out;
-  TempFile err;
   TRun run;
-  run.Start(&prog, initial, err.get(), initial.MaxSize() - initial.Count());
+  run.Start(&prog, initial, initial.MaxSize() - initial.Count());
   const TExecutor& ex = run.Executor();
   expected.clear();
   {
@@ -162,7 +162,8 @@ TEST(TraceWriter, WritesWhatTraceLineFormatsForRandomRuns) {
 TEST(TraceWriter, WritesLongTracesWhole) {
   TProgram prog;
   TempFile file("Loop: push(300) push(7) roll push(1) jnz(loop)");
-  ASSERT_TRUE(prog.Load(file.get(), stderr));
+  TDiagnostic err;
+  ASSERT_TRUE(prog.Load(file.get(), &err));
   TStack initial(10300);
   for (int i = 0; i < 300; ++i) {
     initial[i] = i % 17 == 0 ? TStackItem::Mark() : TStackItem::Number(i * 37 - 5000);

@@ -52,11 +52,11 @@ struct TVerdict {
 // The grading of `submission` on `test`, judged here from the loader, the stack reader and the
 // executor, with the test input named `inputName` in the messages.
 TVerdict Judge(std::string_view test, std::string_view submission, const char* inputName) {
-  TempFile messages;
+  TDiagnostic error;
   TStack initial;
   {
     TempFile in(test);
-    if (!initial.ReadFrom(in.get(), messages.get())) return {0, messages.Contents()};
+    if (!initial.ReadFrom(in.get(), &error)) return {0, error.message};
   }
   const int32_t c = initial.Count();
   if (c < 1) {
@@ -80,16 +80,16 @@ TVerdict Judge(std::string_view test, std::string_view submission, const char* i
   TProgram prog;
   {
     TempFile in(submission);
-    if (!prog.Load(in.get(), messages.get())) return {0, messages.Contents()};
+    if (!prog.Load(in.get(), &error)) return {0, error.message};
   }
   TRun run;
-  run.Start(&prog, initial, messages.get());
+  run.Start(&prog, initial);
   while (run.Step()) {
   }
-  if (run.Stop() != TStop::kEnded) return {0, messages.Contents()};
+  if (run.Stop() != TStop::kEnded) return {0, run.Message().message};
   const TExecutor& ex = run.Executor();
-  FUZZ_CHECK(messages.Contents().empty(), "a run that ended printed \"%s\"",
-             Shown(messages.Contents()).c_str());
+  FUZZ_CHECK(run.Message().message.empty(), "a run that ended has the message \"%s\"",
+             Shown(run.Message().message).c_str());
 
   // The expected final stack: the deeper items as they were, then the n items reversed.
   TStack expected(c - 1);

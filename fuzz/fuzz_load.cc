@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Loads arbitrary bytes as a program. A failed load prints exactly one message; a successful one
-// prints nothing, resolves every jump inside the program, and survives a round trip through the
-// program text rebuilt from its instructions and labels.
+// Loads arbitrary bytes as a program. A failed load gives exactly one message, the first of those
+// that going on after every error gives; a successful one gives none, resolves every jump inside
+// the program, and survives a round trip through the program text rebuilt from its instructions and
+// labels.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -65,9 +66,9 @@ struct TLoaded {
 
 TLoaded LoadText(TProgram& prog, std::string_view text) {
   TempFile in(text);
-  TempFile err;
-  bool ok = prog.Load(in.get(), err.get());
-  return {ok, err.Contents()};
+  TDiagnostic err;
+  bool ok = prog.Load(in.get(), &err);
+  return {ok, err.message};
 }
 
 // The invariants of a loaded program, checked against the text it came from.
@@ -149,6 +150,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TProgram prog;
   FUZZ_CHECK(LoadText(prog, "old: push(7) Older: jnz(OLD) dup\n").ok, "the first program loads");
   TLoaded loaded = LoadText(prog, text);
+
+  // Going on after every error finds the same first one, and only errors of one line each.
+  std::vector<TDiagnostic> all;
+  TProgram every;
+  FUZZ_CHECK(every.LoadTextAll(text, &all) == loaded.ok, "LoadTextAll disagrees on success");
+  FUZZ_CHECK(loaded.ok == all.empty() && (all.empty() || all.front().message == loaded.messages),
+             "LoadTextAll's first error differs from \"%s\"", Shown(loaded.messages).c_str());
+  for (const TDiagnostic& d : all) {
+    FUZZ_CHECK(IsOneMessage(d.message), "LoadTextAll gave \"%s\"", Shown(d.message).c_str());
+  }
 
   if (size > static_cast<size_t>(kMaxProgramBytes)) {
     FUZZ_CHECK(!loaded.ok, "%zu bytes loaded", size);

@@ -114,9 +114,8 @@ struct TRunResult {
 
 // The first run: the run loop with the trace.
 TRunResult TraceRun(const TProgram& prog, const TStack& initial, TRun& run) {
-  TempFile err;
   TempFile out;
-  run.Start(&prog, initial, err.get());
+  run.Start(&prog, initial);
   const TExecutor& ex = run.Executor();
 
   TTraceWriter writer(prog, out.get());
@@ -146,22 +145,22 @@ TRunResult TraceRun(const TProgram& prog, const TStack& initial, TRun& run) {
   if (pending > 0) CompareTrace(writer, out, pending, prog, lastSteps, lastPc, ex.stack);
   FUZZ_CHECK(lines == ex.steps + (end == TStop::kFailed ? 1 : 0), "%d lines for %d steps, %s",
              lines, ex.steps, EndName(end));
-  return {end, err.Contents()};
+  return {end, run.Message().message};
 }
 
 // The second run: Step in a loop of its own, like that of TRun, checking every step against a copy
 // of the state before it. `failAt` is the step count at which the first run failed, or -1.
 TRunResult CheckedRun(const TProgram& prog, const TStack& initial, TExecutor& ex, int32_t failAt) {
-  TempFile err;
-  ex.Start(&prog, initial, err.get());
+  ex.Start(&prog, initial);
   const int32_t size = static_cast<int32_t>(prog.code.size());
   const int32_t maxSize = ex.stack.MaxSize();
   FUZZ_CHECK(ex.Scratch().MaxSize() == maxSize, "scratch %d, stack %d", ex.Scratch().MaxSize(),
              maxSize);
   std::vector<TStackItem> before;
   while (true) {
-    if (ex.AtEnd()) return {TStop::kEnded, err.Contents()};
-    if (ex.steps >= kMaxSteps) return {TStop::kStepLimit, err.Contents()};
+    // The executor itself has no message but for a failed step.
+    if (ex.AtEnd()) return {TStop::kEnded, ex.Failure().message};
+    if (ex.steps >= kMaxSteps) return {TStop::kStepLimit, ex.Failure().message};
 
     const TInstruction& inst = prog.code[static_cast<size_t>(ex.pc)];
     const int32_t pc = ex.pc;
@@ -188,7 +187,7 @@ TRunResult CheckedRun(const TProgram& prog, const TStack& initial, TExecutor& ex
         FUZZ_CHECK(ex.stack[i] == before[static_cast<size_t>(i - from)],
                    "failed %s at %d changed item %d of %d", inst.ToString().c_str(), pc, i, n);
       }
-      std::string messages = err.Contents();
+      std::string messages = ex.Failure().message;
       std::string prefix = "Vrstica " + std::to_string(inst.line) + ": ";
       FUZZ_CHECK(IsOneMessage(messages) && messages.compare(0, prefix.size(), prefix) == 0,
                  "failed %s on line %d printed \"%s\"", inst.ToString().c_str(), inst.line,
@@ -234,15 +233,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TProgram prog;
   {
     TempFile in(input.program);
-    TempFile err;
-    if (!prog.Load(in.get(), err.get())) return 0;
+    TDiagnostic err;
+    if (!prog.Load(in.get(), &err)) return 0;
   }
   // A stack description that does not read gives an empty stack, so that the program still runs.
   TStack initial;
   {
     TempFile in(input.stack);
-    TempFile err;
-    if (!initial.ReadFrom(in.get(), err.get())) initial.Reset(StackCapacity(0));
+    TDiagnostic err;
+    if (!initial.ReadFrom(in.get(), &err)) initial.Reset(StackCapacity(0));
   }
 
   TRun tracedRun;

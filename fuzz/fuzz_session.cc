@@ -16,7 +16,7 @@
 #include "engine/session.h"
 #include "fuzz/fuzz_util.h"
 #include "machine/stack.h"
-#include "text/message_buffer.h"
+#include "text/diagnostic.h"
 #include "text/reader.h"
 
 namespace skladar::fuzz {
@@ -32,7 +32,7 @@ class TStraightRun {
 
   const TRun& At(int32_t n) {
     if (!started || run.Lines() > n) {
-      run.Start(&prog, initial, err.get());
+      run.Start(&prog, initial);
       started = true;
     }
     while (run.Lines() < n && run.Step()) {
@@ -43,7 +43,6 @@ class TStraightRun {
  private:
   const TProgram& prog;
   const TStack& initial;
-  TMessageBuffer err;
   TRun run;
   bool started = false;
 };
@@ -83,9 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!session.OpenStackFile(program, stackFile)) return 0;
   TStack initial;
   {
-    TMessageBuffer err;
+    TDiagnostic err;
     TReader reader(stackFile);
-    FUZZ_CHECK(initial.ReadFrom(reader, err.get()), "the stack read by the session fails here");
+    FUZZ_CHECK(initial.ReadFrom(reader, &err), "the stack read by the session fails here");
   }
   TStraightRun straight(session.Program(), initial);
   CheckSame(session, straight, "opening");

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Reads arbitrary bytes as a stack description. A failed read prints exactly one message and
-// leaves the stack as it was; a successful one prints nothing, and the stack it gives reads back
+// Reads arbitrary bytes as a stack description. A failed read gives exactly one message and
+// leaves the stack as it was; a successful one gives none, and the stack it gives reads back
 // the same from its own text, whatever white space separates the items.
 #include <cstddef>
 #include <cstdint>
@@ -67,9 +67,9 @@ struct TRead {
 
 TRead ReadInto(TStack& stack, std::string_view text) {
   TempFile in(text);
-  TempFile err;
-  bool ok = stack.ReadFrom(in.get(), err.get());
-  return {ok, err.Contents()};
+  TDiagnostic err;
+  bool ok = stack.ReadFrom(in.get(), &err);
+  return {ok, err.message};
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "grading/class_run.h"
 #include "grading/input_file.h"
 #include "grading/thread_pool.h"
-#include "text/message_buffer.h"
+#include "text/diagnostic.h"
 #include "text/program.h"
 
 namespace skladar {
@@ -33,7 +33,7 @@ void AllTests(const TExercise& ex, TSubmissionResult& result, const std::string&
 
 void Grade(const TExercise& ex, const std::string& path, const TGradeOptions& options,
            TSubmissionResult& result) {
-  TMessageBuffer messages;
+  TDiagnostic error;
   TProgram prog;
   TInputFile file;
   if (!file.Open(path, options.followSymlinks)) {
@@ -41,14 +41,14 @@ void Grade(const TExercise& ex, const std::string& path, const TGradeOptions& op
     AllTests(ex, result, MessageLine(UnreadableMessage(kCannotOpen, path, file.Reason())));
     return;
   }
-  bool loaded = prog.Load(file.get(), messages.get());
+  bool loaded = prog.Load(file.get(), &error);
   if (file.ReadFailed()) {
     result.unreadable = true;
     AllTests(ex, result, MessageLine(UnreadableMessage(kCannotRead, path, file.Reason())));
     return;
   }
   if (!loaded) {
-    AllTests(ex, result, MessageLine(messages.Text()));
+    AllTests(ex, result, MessageLine(error.message));
     return;
   }
   for (const TExerciseTest& t : ex.tests) {

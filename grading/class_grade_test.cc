@@ -172,13 +172,13 @@ TEST(ReversalProperty, AgreesWithGradeOnEveryStackAndSubmission) {
     t.name = "t";
     t.stackName = stackPath;
     t.points = 10;
-    TempFile stackErr;
+    TDiagnostic stackErr;
     std::FILE* f = std::fopen(stackPath.c_str(), "rb");
     ASSERT_NE(f, nullptr);
-    bool read = t.stack.ReadFrom(f, stackErr.get());
+    bool read = t.stack.ReadFrom(f, &stackErr);
     std::fclose(f);
     if (!read) {
-      EXPECT_EQ(stackErr.Contents(), report);
+      EXPECT_EQ(stackErr.message, report);
       continue;
     }
     ex.tests.push_back(std::move(t));

@@ -3,14 +3,12 @@
 
 #include "machine/executor.h"
 #include "text/instruction.h"
-#include "text/message_buffer.h"
 
 namespace skladar {
 
 TRunOutcome RunOnStack(const TProgram& prog, const TStack& initial) {
-  TMessageBuffer messages;
   TRun run;
-  run.Start(&prog, initial, messages.get());
+  run.Start(&prog, initial);
   TRunOutcome out;
   const TInstruction* code = prog.code.data();
   while (run.Step()) {
@@ -20,7 +18,7 @@ TRunOutcome RunOnStack(const TProgram& prog, const TStack& initial) {
   const TExecutor& ex = run.Executor();
   out.steps = ex.steps;
   out.final.assign(ex.stack.Items(), ex.stack.Items() + ex.stack.Count());
-  out.message = MessageLine(messages.Text());
+  out.message = MessageLine(run.Message().message);
   return out;
 }
 

@@ -12,6 +12,7 @@
 #include "grading/reversal.h"
 #include "machine/limits.h"
 #include "text/check.h"
+#include "text/diagnostic.h"
 #include "text/reader.h"
 
 namespace skladar {
@@ -30,7 +31,8 @@ TExerciseTest ReversalTest(const char* name, const char* stack) {
   t.stackName = name;
   t.points = 10;
   TReader reader{std::string_view(stack)};
-  bool read = t.stack.ReadFrom(reader, stderr);
+  TDiagnostic error;
+  bool read = t.stack.ReadFrom(reader, &error);
   SKLADAR_CHECK(read);
   Compact(t.stack);
   return t;

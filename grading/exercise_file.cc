@@ -15,8 +15,8 @@
 #include "grading/input_file.h"
 #include "machine/item.h"
 #include "machine/stack.h"
+#include "text/diagnostic.h"
 #include "text/instruction.h"
-#include "text/message_buffer.h"
 #include "text/program.h"
 #include "text/reader.h"
 
@@ -218,14 +218,14 @@ bool TExerciseReader::StackValue(const toml::table& tbl, std::string_view textKe
   }
   const toml::node* node = tbl.get(hasText ? textKey : fileKey);
   if (!String(tbl, hasText ? textKey : fileKey, true, hasText ? text : file)) return false;
-  TMessageBuffer messages;
+  TDiagnostic error;
   bool read = false;
   if (hasFile) {
     stackName = Relative(file);
     std::string reason;
     read = ReadFromFile(stackName, followSymlinks, reason, [&](std::FILE* f) {
       TReader reader(f);
-      return stack.ReadFrom(reader, messages.get(), maxItems);
+      return stack.ReadFrom(reader, &error, maxItems);
     });
     if (!reason.empty()) {
       return Fail(node->source(), "ne morem odpreti datoteke s skladom " + Quoted(stackName) +
@@ -235,14 +235,14 @@ bool TExerciseReader::StackValue(const toml::table& tbl, std::string_view textKe
     // A stack written in the exercise file names the line of the file where it stands.
     stackName = testName;
     TReader reader{std::string_view(text)};
-    read = stack.ReadFrom(reader, messages.get(), maxItems,
+    read = stack.ReadFrom(reader, &error, maxItems,
                           static_cast<int32_t>(node->source().begin.line));
   }
   if (read) Compact(stack);
   if (!read) {
     return Fail(node->source(), "sklad " + Quoted(hasFile ? stackName : std::string(textKey)) +
                                     " testa " + Quoted(testName) + ": " +
-                                    Cp1250ToUtf8(MessageLine(messages.Text())));
+                                    Cp1250ToUtf8(MessageLine(error.message)));
   }
   return true;
 }
@@ -270,11 +270,11 @@ bool TExerciseReader::Reference(const toml::table& root, TExercise& ex) {
   if (node == nullptr) return true;
   if (name.empty()) return Fail(node->source(), "klju\xC4\x8D \"reference\" je prazen");
   ex.referenceName = Relative(name);
-  TMessageBuffer messages;
+  TDiagnostic error;
   auto prog = std::make_shared<TProgram>();
   std::string reason;
   bool loaded = ReadFromFile(ex.referenceName, followSymlinks, reason,
-                             [&](std::FILE* f) { return prog->Load(f, messages.get()); });
+                             [&](std::FILE* f) { return prog->Load(f, &error); });
   if (!reason.empty()) {
     return Fail(node->source(), "ne morem odpreti referen\xC4\x8Dnega programa " +
                                     Quoted(ex.referenceName) + " (" + Cp1250ToUtf8(reason) + ")");
@@ -282,7 +282,7 @@ bool TExerciseReader::Reference(const toml::table& root, TExercise& ex) {
   if (!loaded) {
     return Fail(node->source(),
                 "referen\xC4\x8Dni program " + Quoted(ex.referenceName) +
-                    " se ne nalo\xC5\xBEi: " + Cp1250ToUtf8(MessageLine(messages.Text())));
+                    " se ne nalo\xC5\xBEi: " + Cp1250ToUtf8(MessageLine(error.message)));
   }
   ex.reference = std::move(prog);
   return true;

@@ -19,6 +19,7 @@
 #include "machine/executor.h"
 #include "machine/item.h"
 #include "machine/stack.h"
+#include "text/diagnostic.h"
 #include "text/file.h"
 #include "text/message_buffer.h"
 #include "text/program.h"
@@ -55,12 +56,21 @@ void GraderFault(TGradeOutcome& outcome, std::FILE* rept, std::string message) {
   outcome.message = std::move(message);
 }
 
+// Writes the message of `d` to `rept`.
+void Print(const TDiagnostic& d, std::FILE* rept) {
+  std::fwrite(d.message.data(), 1, d.message.size(), rept);
+}
+
 // Reads and checks the test stack. On failure prints the reason to `rept`.
 bool ReadTestStack(const char* inputName, TStack& initialStack, std::FILE* rept) {
   const char* shown = inputName != nullptr ? inputName : "";
-  return ReadInput(inputName, "vhodne datoteke", rept,
-                   [&](std::FILE* f) { return initialStack.ReadFrom(f, rept); }) &&
-         CheckReversalStack(initialStack, shown, rept);
+  TDiagnostic error;
+  if (!ReadInput(inputName, "vhodne datoteke", &error,
+                 [&](std::FILE* f) { return initialStack.ReadFrom(f, &error); })) {
+    Print(error, rept);
+    return false;
+  }
+  return CheckReversalStack(initialStack, shown, rept);
 }
 
 // Whether `final` is `initial` with its top count n removed and the n items below it reversed.
@@ -100,20 +110,27 @@ void GradeSteps(const char* inputName, const char* outputName, std::FILE* rept,
     GraderFault(outcome, rept, cannotOpen);
     return;
   }
-  bool loaded = prog.Load(f, rept);
+  TDiagnostic error;
+  bool loaded = prog.Load(f, &error);
   bool readFailed = !loaded && std::ferror(f) != 0;
   CloseFile(f);
   if (readFailed) {
     GraderFault(outcome, rept, cannotOpen);
     return;
   }
-  if (!loaded) return;
+  if (!loaded) {
+    Print(error, rept);
+    return;
+  }
 
   TRun run;
-  run.Start(&prog, initialStack, rept);
+  run.Start(&prog, initialStack);
   while (run.Step()) {
   }
-  if (run.Stop() != TStop::kEnded) return;
+  if (run.Stop() != TStop::kEnded) {
+    Print(run.Message(), rept);
+    return;
+  }
   const TExecutor& ex = run.Executor();
 
   if (!IsReversed(initialStack, ex.stack)) {

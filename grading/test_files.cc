@@ -10,7 +10,7 @@
 #include "grading/code_page.h"
 #include "grading/input_file.h"
 #include "machine/stack.h"
-#include "text/message_buffer.h"
+#include "text/diagnostic.h"
 #include "text/reader.h"
 
 namespace skladar {
@@ -82,17 +82,17 @@ bool AddTestFiles(TExercise& ex, const std::vector<std::string>& paths, std::FIL
                  err);
       return false;
     }
-    TMessageBuffer messages;
+    TDiagnostic error;
     int64_t left = kMaxExerciseItems - items;
     TReader reader(in.get());
-    bool read = t.stack.ReadFrom(reader, messages.get(), left > 0 ? static_cast<size_t>(left) : 0);
+    bool read = t.stack.ReadFrom(reader, &error, left > 0 ? static_cast<size_t>(left) : 0);
     if (in.ReadFailed()) {
       std::fputs(UnreadableMessage("Ne morem prebrati vhodne datoteke", file, in.Reason()).c_str(),
                  err);
       return false;
     }
     if (!read) {
-      std::fprintf(err, "%s: %s", file.c_str(), messages.Text().c_str());
+      std::fprintf(err, "%s: %s", file.c_str(), error.message.c_str());
       return false;
     }
     Compact(t.stack);

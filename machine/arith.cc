@@ -13,7 +13,8 @@ namespace skladar {
 bool TExecutor::Binary(const TInstruction& inst) {
   int32_t n = stack.Count();
   if (n < 2) {
-    return Fail("Vrstica %d: artimeti\xE8ni in primerjalni ukazi zahtevajo na skladu vsaj dva "
+    return Fail(TProblem::kTooFewItems, inst.line,
+                "Vrstica %d: artimeti\xE8ni in primerjalni ukazi zahtevajo na skladu vsaj dva "
                 "elementa.\n",
                 inst.line);
   }
@@ -22,6 +23,7 @@ bool TExecutor::Binary(const TInstruction& inst) {
   bool equality = inst.opcode == opEq || inst.opcode == opNe;
   if (!equality && (second.isMark || top.isMark)) {
     return Fail(
+        TProblem::kMarkInTheWay, inst.line,
         "Vrstica %d: aritmeti\xE8ni in primerjalni ukazi (razen eq in ne) zahtevajo na vrhu "
         "sklada dve \x9Atevili, ne zna\xE8k.\n",
         inst.line);

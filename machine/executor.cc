@@ -5,24 +5,22 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 #include "text/check.h"
 
 namespace skladar {
 
-void TExecutor::Start(const TProgram* prog, const TStack& initial, std::FILE* err,
-                      int32_t headroom) {
+void TExecutor::Start(const TProgram* prog, const TStack& initial, int32_t headroom) {
   const int32_t count = initial.Count();
-  Init(prog, StackCapacity(static_cast<size_t>(count), headroom), err);
+  Init(prog, StackCapacity(static_cast<size_t>(count), headroom));
   // The second step: the items copied in, the capacity kept.
   std::copy(initial.Items(), initial.Items() + count, stack.Items());
   stack.SetCount(count);
 }
 
-void TExecutor::Init(const TProgram* prog, int32_t capacity, std::FILE* err) {
+void TExecutor::Init(const TProgram* prog, int32_t capacity) {
   this->prog = prog;
-  this->err = err;
+  failure = TDiagnostic();
   pc = 0;
   steps = 0;
   markUsed = false;
@@ -31,10 +29,10 @@ void TExecutor::Init(const TProgram* prog, int32_t capacity, std::FILE* err) {
   firstChanged = 0;
 }
 
-bool TExecutor::Fail(const char* format, ...) {
+bool TExecutor::Fail(TProblem problem, int32_t line, const char* format, ...) {
   std::va_list args;
   va_start(args, format);
-  std::vfprintf(err, format, args);
+  failure = MakeDiagnosticV(problem, line, format, args);
   va_end(args);
   firstChanged = stack.Count();
   return false;
@@ -44,18 +42,24 @@ bool TExecutor::FailCheck(TCheck check, const TInstruction& inst) {
   const char* name = OpInfo(inst.opcode)->display;
   switch (check) {
     case kOneItem:
-      return Fail("Vrstica %d: ukaz %s zahteva na skladu vsaj en element.\n", inst.line, name);
+      return Fail(TProblem::kTooFewItems, inst.line,
+                  "Vrstica %d: ukaz %s zahteva na skladu vsaj en element.\n", inst.line, name);
     case kTwoItems:
-      return Fail("Vrstica %d: ukaz %s zahteva na skladu vsaj dva elementa.\n", inst.line, name);
+      return Fail(TProblem::kTooFewItems, inst.line,
+                  "Vrstica %d: ukaz %s zahteva na skladu vsaj dva elementa.\n", inst.line, name);
     case kRoom:
-      return Fail("Vrstica %d: sklad je prepoln, da bi lahko izvedel ukaz %s.\n", inst.line, name);
+      return Fail(TProblem::kStackFull, inst.line,
+                  "Vrstica %d: sklad je prepoln, da bi lahko izvedel ukaz %s.\n", inst.line, name);
     case kNumberOnTop:
-      return Fail("Vrstica %d: ukaz %s zahteva na vrhu sklada \x9Atevilo, ne zna\xE8ke.\n",
+      return Fail(TProblem::kMarkInTheWay, inst.line,
+                  "Vrstica %d: ukaz %s zahteva na vrhu sklada \x9Atevilo, ne zna\xE8ke.\n",
                   inst.line, name);
     case kArgument:
-      return Fail("Vrstica %d: neveljaven argument pri ukazu %s.\n", inst.line, name);
+      return Fail(TProblem::kBadArgument, inst.line,
+                  "Vrstica %d: neveljaven argument pri ukazu %s.\n", inst.line, name);
     case kMark:
-      return Fail("Vrstica %d: ne morem izvesti ukaza %s, ker na skladu ni nobene zna\xE8ke.\n",
+      return Fail(TProblem::kNoMark, inst.line,
+                  "Vrstica %d: ne morem izvesti ukaza %s, ker na skladu ni nobene zna\xE8ke.\n",
                   inst.line, name);
   }
   SKLADAR_CHECK(false);

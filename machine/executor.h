@@ -5,18 +5,18 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 #include "machine/item.h"
 #include "machine/limits.h"
 #include "machine/stack.h"
+#include "text/diagnostic.h"
 #include "text/instruction.h"
 #include "text/program.h"
 
 namespace skladar {
 
 // Runs a loaded program one instruction at a time against its working stack. It refers to the
-// program and the error stream without owning either.
+// program without owning it, and keeps the diagnostic of an instruction that failed.
 class TExecutor {
  public:
   TExecutor() = default;
@@ -24,15 +24,13 @@ class TExecutor {
   TExecutor& operator=(const TExecutor&) = delete;
 
   // Starts a run of `prog` at address 0 with no steps counted, on a working stack that holds the
-  // items of `initial` with room for `headroom` more, and with execution messages going to `err`.
-  // The scratch stack gets the same capacity. Every run starts here; tests give a smaller
-  // headroom to reach a full stack.
-  void Start(const TProgram* prog, const TStack& initial, std::FILE* err,
-             int32_t headroom = kStackHeadroom);
+  // items of `initial` with room for `headroom` more. The scratch stack gets the same capacity.
+  // Every run starts here; tests give a smaller headroom to reach a full stack.
+  void Start(const TProgram* prog, const TStack& initial, int32_t headroom = kStackHeadroom);
 
-  // Executes the instruction at `pc`. Returns false without a message when `pc` lies past the end
-  // of the program, and false after one message to `err` when the instruction cannot be executed;
-  // the state is then unchanged.
+  // Executes the instruction at `pc`. Returns false without a diagnostic when `pc` lies past the
+  // end of the program, and false with Failure() saying why when the instruction cannot be
+  // executed; the state is then unchanged.
   bool Execute();
 
   // Executes one instruction and counts it when it succeeded.
@@ -47,7 +45,9 @@ class TExecutor {
     return prog == nullptr || pc < 0 || static_cast<size_t>(pc) >= prog->code.size();
   }
 
-  std::FILE* Err() const { return err; }
+  // Why the last instruction that failed could not be executed: its message names the line of the
+  // instruction. Empty (kNone) until one fails.
+  const TDiagnostic& Failure() const { return failure; }
   // The work space of roll, as large as the working stack; callers only look at it.
   const TStack& Scratch() const { return scratch; }
 
@@ -65,7 +65,7 @@ class TExecutor {
  private:
   // The first step of Start: address 0, no steps counted, both stacks empty with room for
   // `capacity` items.
-  void Init(const TProgram* prog, int32_t capacity, std::FILE* err);
+  void Init(const TProgram* prog, int32_t capacity);
 
   // Ends an instruction that succeeded and may have changed the items from index `changedFrom`
   // up: records that in firstChanged and goes on at `next`, the following address unless given.
@@ -76,10 +76,11 @@ class TExecutor {
     pc = next;
     return true;
   }
-  // Ends an instruction that cannot be executed: prints the message that `format` makes of the
-  // arguments (the line of the instruction) to `err`, records that nothing changed and returns
-  // false. The compiler checks the arguments against the format.
-  bool Fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // Ends an instruction on `line` that cannot be executed: makes Failure() the diagnostic of
+  // `problem` with the message that `format` makes of the arguments (the line first), records that
+  // nothing changed and returns false. The compiler checks the arguments against the format.
+  bool Fail(TProblem problem, int32_t line, const char* format, ...)
+      __attribute__((format(printf, 4, 5)));
 
   // The checks that several instructions make, each true when it holds; otherwise the instruction
   // fails with the message of the check, which names it by its display text. At least `needed`
@@ -120,7 +121,7 @@ class TExecutor {
   bool ClearToMark(const TInstruction& inst);
 
   const TProgram* prog = nullptr;
-  std::FILE* err = nullptr;
+  TDiagnostic failure;
   TStack scratch;  // work space for roll, as large as the working stack
 };
 

@@ -17,7 +17,6 @@
 
 #include "machine/item.h"
 #include "machine/stack.h"
-#include "testing/temp_file.h"
 
 namespace skladar {
 namespace {
@@ -56,7 +55,6 @@ std::vector<TStackItem> ParseItems(const std::string& text) {
 struct Machine {
   TProgram prog;
   TExecutor ex;
-  TempFile err;
 
   Machine(std::vector<TInstruction> code, const std::vector<TStackItem>& items, int32_t capacity) {
     prog.code = std::move(code);
@@ -64,7 +62,7 @@ struct Machine {
     TStack initial(count);
     for (int32_t i = 0; i < count; ++i) initial[i] = items[static_cast<size_t>(i)];
     initial.SetCount(count);
-    ex.Start(&prog, initial, err.get(), capacity - count);
+    ex.Start(&prog, initial, capacity - count);
   }
 };
 
@@ -305,7 +303,9 @@ TEST(Executor, EveryInstruction) {
     bool ok = std::string(row.message).empty();
 
     EXPECT_EQ(ok, m.ex.Step());
-    EXPECT_EQ(row.message, m.err.Contents());
+    EXPECT_EQ(row.message, m.ex.Failure().message);
+    EXPECT_EQ(ok ? -1 : 7, m.ex.Failure().line);
+    EXPECT_EQ(ok, m.ex.Failure().problem == TProblem::kNone);
     EXPECT_EQ(row.op == opMark && ok, m.ex.markUsed);
     EXPECT_EQ(capacity, m.ex.stack.MaxSize());
     if (ok) {
@@ -416,8 +416,10 @@ TEST(Executor, MarkUsedIsSetOnlyByASuccessfulMark) {
   ASSERT_TRUE(m.ex.Step());
   EXPECT_EQ("", Show(m.ex.stack));
   EXPECT_TRUE(m.ex.markUsed);
-  EXPECT_EQ("Vrstica 7: sklad je prepoln, da bi lahko izvedel ukaz mark.\n", m.err.Contents());
-  m.ex.Start(&m.prog, TStack(), m.err.get(), 3);
+  EXPECT_EQ("Vrstica 7: sklad je prepoln, da bi lahko izvedel ukaz mark.\n",
+            m.ex.Failure().message);
+  m.ex.Start(&m.prog, TStack(), 3);
+  EXPECT_EQ(TProblem::kNone, m.ex.Failure().problem);
   EXPECT_FALSE(m.ex.markUsed);
 }
 
@@ -450,12 +452,12 @@ TEST(Executor, StateOfANewAndAStartedExecutor) {
 
   TProgram prog;
   prog.code = {Inst(opPush, 1)};
-  ex.Start(&prog, TStack(), stderr, 3);
+  ex.Start(&prog, TStack(), 3);
   ex.stack.SetCount(2);
   ex.pc = 1;
   ex.steps = 5;
   ex.markUsed = true;
-  ex.Start(&prog, TStack(), stderr, 12);
+  ex.Start(&prog, TStack(), 12);
   EXPECT_EQ(0, ex.pc);
   EXPECT_EQ(0, ex.steps);
   EXPECT_FALSE(ex.markUsed);
@@ -478,12 +480,12 @@ TEST(Executor, ExecutePastTheEndFailsQuietly) {
   EXPECT_EQ(2, m.ex.pc);
   EXPECT_EQ(2, m.ex.steps);
   EXPECT_EQ(before, Snapshot(m.ex.stack));
-  EXPECT_EQ("", m.err.Contents());
+  EXPECT_EQ(TProblem::kNone, m.ex.Failure().problem);
 
   Machine empty({}, {TStackItem::Number(1)}, 2);
   EXPECT_FALSE(empty.ex.Step());
   EXPECT_EQ(0, empty.ex.steps);
-  EXPECT_EQ("", empty.err.Contents());
+  EXPECT_EQ(TProblem::kNone, empty.ex.Failure().problem);
 }
 
 // The lowest index whose item a step changed: an item that differs, appeared or went away.
@@ -524,7 +526,6 @@ TEST(Executor, RandomProgramsReportTheirChangesAndFailCleanly) {
       std::vector<TStackItem> before(m.ex.stack.Items(), m.ex.stack.Items() + m.ex.stack.Count());
       const std::string stackBefore = Snapshot(m.ex.stack);
       const std::string scratchBefore = Snapshot(m.ex.Scratch());
-      const std::string messagesBefore = m.err.Contents();
       int32_t pc = m.ex.pc;
       int32_t steps = m.ex.steps;
       bool markUsed = m.ex.markUsed;
@@ -534,7 +535,7 @@ TEST(Executor, RandomProgramsReportTheirChangesAndFailCleanly) {
         ++successes;
         EXPECT_LE(m.ex.firstChanged, LowestChange(before, m.ex.stack)) << what;
         EXPECT_EQ(steps + 1, m.ex.steps);
-        EXPECT_EQ(messagesBefore, m.err.Contents()) << what;
+        EXPECT_EQ(TProblem::kNone, m.ex.Failure().problem) << what;
       } else {
         ++failures;
         EXPECT_EQ(stackBefore, Snapshot(m.ex.stack)) << what;
@@ -542,7 +543,9 @@ TEST(Executor, RandomProgramsReportTheirChangesAndFailCleanly) {
         EXPECT_EQ(pc, m.ex.pc) << what;
         EXPECT_EQ(steps, m.ex.steps) << what;
         EXPECT_EQ(markUsed, m.ex.markUsed) << what;
-        std::string message = m.err.Contents().substr(messagesBefore.size());
+        std::string message = m.ex.Failure().message;
+        EXPECT_NE(TProblem::kNone, m.ex.Failure().problem) << what;
+        EXPECT_EQ(pc + 1, m.ex.Failure().line) << what;
         const std::string prefix = "Vrstica " + std::to_string(pc + 1) + ": ";
         EXPECT_EQ(prefix, message.substr(0, prefix.size())) << what;
         EXPECT_EQ(1, std::count(message.begin(), message.end(), '\n')) << what;

@@ -40,7 +40,8 @@ bool TExecutor::Copy(const TInstruction& inst) {
   int32_t k = stack[n - 1].number;
   if (!ArgumentIn(inst, k, n - 1)) return false;
   if (int64_t{n} + k - 1 > stack.MaxSize()) {
-    return Fail("Vrstica %d: na skladu je premalo prostora, da bi lahko izvedel ukaz copy.\n",
+    return Fail(TProblem::kStackFull, inst.line,
+                "Vrstica %d: na skladu je premalo prostora, da bi lahko izvedel ukaz copy.\n",
                 inst.line);
   }
   TStackItem* items = stack.Items();
@@ -62,7 +63,8 @@ bool TExecutor::Roll(const TInstruction& inst) {
   if (!HasItems(inst, 2)) return false;
   int32_t n = stack.Count();
   if (stack[n - 1].isMark || stack[n - 2].isMark) {
-    return Fail("Vrstica %d: ukaz roll zahteva na vrhu sklada dve \x9Atevili, ne zna\xE8k.\n",
+    return Fail(TProblem::kMarkInTheWay, inst.line,
+                "Vrstica %d: ukaz roll zahteva na vrhu sklada dve \x9Atevili, ne zna\xE8k.\n",
                 inst.line);
   }
   int32_t k = stack[n - 2].number;

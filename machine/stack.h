@@ -11,6 +11,7 @@
 #include "machine/item.h"
 #include "machine/limits.h"
 #include "text/check.h"
+#include "text/diagnostic.h"
 #include "text/reader.h"
 
 namespace skladar {
@@ -53,14 +54,14 @@ class TStack {
 
   // Replaces the stack with the one that the stack description in `f` gives: integers and the word
   // mark, separated by white space, bottom first; the capacity becomes the item count plus 10000.
-  // On failure prints one message to `err`, leaves the stack as it was and returns false. The
-  // caller opens and closes `f`.
-  bool ReadFrom(std::FILE* f, std::FILE* err);
-  // The same from the characters of `reader`, refusing more than `maxItems` items with a message.
-  // When a read fails, prints nothing and returns false: reader.Failed() (or ferror of `f`) tells
-  // the caller to report the file as unreadable. A number's messages name the line `line`: -1 for
-  // a stack description file, which does not count its lines.
-  bool ReadFrom(TReader& reader, std::FILE* err, size_t maxItems = kMaxInitialItems,
+  // On failure stores the diagnostic, with the span of the offending word, in `error`, leaves the
+  // stack as it was and returns false. The caller opens and closes `f`.
+  bool ReadFrom(std::FILE* f, TDiagnostic* error);
+  // The same from the characters of `reader`, refusing more than `maxItems` items. When a read
+  // fails, returns false with `error` untouched: reader.Failed() (or ferror of `f`) tells the
+  // caller to report the file as unreadable. A number's messages name the line `line`: -1 for a
+  // stack description file, which does not count its lines.
+  bool ReadFrom(TReader& reader, TDiagnostic* error, size_t maxItems = kMaxInitialItems,
                 int32_t line = -1);
 
  private:

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "machine/item.h"
@@ -14,20 +14,37 @@
 
 namespace skladar {
 
-bool TStack::ReadFrom(std::FILE* f, std::FILE* err) {
-  TReader reader(f);
-  return ReadFrom(reader, err);
+namespace {
+
+// The span of `word`, as ReadWord read it from offset `from` of the current line.
+TTextSpan WordAt(const TReader& reader, int64_t from, const char* word) {
+  TTextSpan span = reader.SpanFrom(from);
+  span.length = static_cast<int32_t>(std::strlen(word));
+  return span;
 }
 
-bool TStack::ReadFrom(TReader& reader, std::FILE* err, size_t maxItems, int32_t line) {
+}  // namespace
+
+bool TStack::ReadFrom(std::FILE* f, TDiagnostic* error) {
+  TReader reader(f);
+  return ReadFrom(reader, error);
+}
+
+bool TStack::ReadFrom(TReader& reader, TDiagnostic* error, size_t maxItems, int32_t line) {
   std::vector<TStackItem> v;
   while (true) {
     if (reader.AtEof()) break;
     int ch;
     reader.SkipSpace(ch);
     if (ch < 0) break;
+    const int64_t from = reader.Offset();
     if (v.size() == maxItems) {
-      std::fprintf(err, "Opis sklada ima ve\xE8 kot %zu elementov.\n", maxItems);
+      // The span is the first item too many.
+      char buf[kMaxWordLength + 1];
+      reader.ReadWord(buf, kMaxWordLength, "");
+      *error = MakeDiagnostic(TProblem::kTooManyItems, -1,
+                              "Opis sklada ima ve\xE8 kot %zu elementov.\n", maxItems);
+      error->at = WordAt(reader, from, buf);
       return false;
     }
     if (ch == 'm' || ch == 'M') {
@@ -35,17 +52,18 @@ bool TStack::ReadFrom(TReader& reader, std::FILE* err, size_t maxItems, int32_t 
       reader.ReadWord(buf, kMaxWordLength, "");
       if (!EqualsIgnoreCase(buf, "mark")) {
         if (reader.Failed()) return false;  // the word was cut by the read error
-        std::fprintf(err,
-                     "Napaka v vhodni datoteki: pri\xE8"
-                     "akoval bi \"mark\" ali \x9Atevilo, ne pa "
-                     "\"%s\".\n",
-                     buf);
+        *error = MakeDiagnostic(TProblem::kMarkExpected, -1,
+                                "Napaka v vhodni datoteki: pri\xE8"
+                                "akoval bi \"mark\" ali \x9Atevilo, ne pa "
+                                "\"%s\".\n",
+                                buf);
+        error->at = WordAt(reader, from, buf);
         return false;
       }
       v.push_back(TStackItem::Mark());
     } else {
       int32_t x;
-      if (!reader.ReadInt(x, err, line, "\x9Atevila")) return false;
+      if (!reader.ReadInt(x, error, line, "\x9Atevila")) return false;
       v.push_back(TStackItem::Number(x));
     }
   }

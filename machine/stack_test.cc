@@ -178,9 +178,11 @@ TEST(StackReadFrom, Table) {
     stack[1] = TStackItem::Mark();
     stack.SetCount(2);
     TempFile file(row.input);
-    TempFile err;
-    bool ok = stack.ReadFrom(file.get(), err.get());
-    EXPECT_EQ(row.message, err.Contents());
+    TDiagnostic err;
+    bool ok = stack.ReadFrom(file.get(), &err);
+    EXPECT_EQ(row.message, err.message);
+    EXPECT_EQ(-1, err.line);
+    EXPECT_EQ(ok, !err.at.has_value());
     EXPECT_EQ(row.message.empty(), ok);
     if (ok) {
       EXPECT_EQ(row.items, Items(stack));
@@ -202,10 +204,10 @@ TEST(StackReadFrom, ReadErrorIsNotTheEnd) {
     stack[0] = TStackItem::Number(7);
     stack.SetCount(1);
     FailingFile file(bytes);
-    TempFile err;
-    EXPECT_FALSE(stack.ReadFrom(file.get(), err.get()));
+    TDiagnostic err;
+    EXPECT_FALSE(stack.ReadFrom(file.get(), &err));
     EXPECT_NE(0, std::ferror(file.get()));
-    EXPECT_EQ("", err.Contents());
+    EXPECT_EQ(TProblem::kNone, err.problem);
     EXPECT_EQ("7", Items(stack));
     EXPECT_EQ(3, stack.MaxSize());
   }
@@ -217,24 +219,64 @@ TEST(StackReadFrom, TooManyItems) {
     std::string input;
     size_t maxItems;
     std::string message;  // empty when the read succeeds
+    int32_t column = 0;   // of the first item too many
+    int32_t length = 0;
   };
   const Row rows[] = {
       {"1 2 3", 3, ""},
       {"1 2 3 ", 3, ""},
       {"1 2 3 4", 3,
        "Opis sklada ima ve\xE8"
-       " kot 3 elementov.\n"},
+       " kot 3 elementov.\n",
+       6, 1},
       {"mark mark", 1,
        "Opis sklada ima ve\xE8"
-       " kot 1 elementov.\n"},
+       " kot 1 elementov.\n",
+       5, 4},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.input);
     TStack stack;
     TReader reader(row.input);
-    TempFile err;
-    EXPECT_EQ(row.message.empty(), stack.ReadFrom(reader, err.get(), row.maxItems));
-    EXPECT_EQ(row.message, err.Contents());
+    TDiagnostic err;
+    EXPECT_EQ(row.message.empty(), stack.ReadFrom(reader, &err, row.maxItems));
+    EXPECT_EQ(row.message, err.message);
+    if (!row.message.empty()) {
+      EXPECT_EQ(TProblem::kTooManyItems, err.problem);
+      ASSERT_TRUE(err.at.has_value());
+      EXPECT_EQ(1, err.at->line);
+      EXPECT_EQ(row.column, err.at->column);
+      EXPECT_EQ(row.length, err.at->length);
+    }
+  }
+}
+
+// The span of the word that a stack description fails at, on the line where it stands.
+TEST(StackReadFrom, SpanOfTheOffendingWord) {
+  struct Row {
+    std::string input;
+    TProblem problem;
+    int32_t line, column, length;
+  };
+  const Row rows[] = {
+      {"1\n  2 markx", TProblem::kMarkExpected, 2, 4, 5},
+      {"mark\r\n\r\n\tmabcdefghijklmnopqrstuvwx", TProblem::kMarkExpected, 3, 1, 20},
+      {"1 2\n\n 99999999999 5", TProblem::kNumberTooLarge, 3, 1, 11},
+      {"\n-x", TProblem::kNumberExpected, 2, 0, 2},
+      {"7 (", TProblem::kNumberExpected, 1, 2, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.input);
+    TStack stack;
+    TReader reader(row.input);
+    TDiagnostic err;
+    EXPECT_FALSE(stack.ReadFrom(reader, &err));
+    EXPECT_EQ(row.problem, err.problem);
+    EXPECT_EQ(-1, err.line);
+    ASSERT_TRUE(err.at.has_value());
+    EXPECT_EQ(row.line, err.at->line);
+    EXPECT_EQ(row.column, err.at->column);
+    EXPECT_EQ(row.length, err.at->length);
   }
   EXPECT_EQ(static_cast<size_t>(INT32_MAX) - 10000, kMaxInitialItems);
 }

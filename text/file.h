@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "text/diagnostic.h"
+
 namespace skladar {
 
 // Opens `name` for reading in binary mode and makes sure that it can actually be read: a directory,
@@ -16,15 +18,16 @@ std::FILE* OpenInput(const char* name);
 void CloseFile(std::FILE* f);
 
 // Opens the input `name`, passes the stream to `read` (which returns whether it read what it
-// needed, printing its own messages) and closes it again. An input that cannot be opened, or
-// whose reading failed half-way, counts as one that cannot be opened: "Ne morem odpreti <what>
-// "<name>"." goes to `err`, after any message of `read`, and the result is false.
+// needed, storing its own diagnostic in `error`) and closes it again. An input that cannot be
+// opened, or whose reading failed half-way, counts as one that cannot be opened: `error` becomes
+// "Ne morem odpreti <what> "<name>"." and the result is false.
 template <typename Read>
-bool ReadInput(const char* name, const char* what, std::FILE* err, Read&& read) {
+bool ReadInput(const char* name, const char* what, TDiagnostic* error, Read&& read) {
   std::FILE* f = OpenInput(name);
   bool ok = f != nullptr && read(f);
   if (f == nullptr || (!ok && std::ferror(f) != 0)) {
-    std::fprintf(err, "Ne morem odpreti %s \"%s\".\n", what, name != nullptr ? name : "");
+    *error = MakeDiagnostic(TProblem::kCannotOpen, -1, "Ne morem odpreti %s \"%s\".\n", what,
+                            name != nullptr ? name : "");
   }
   CloseFile(f);
   return ok;

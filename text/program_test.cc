@@ -40,9 +40,16 @@ struct Loaded {
 
 Loaded LoadText(TProgram& prog, const std::string& bytes) {
   TempFile file(bytes);
-  TempFile err;
-  bool ok = prog.Load(file.get(), err.get());
-  return {ok, Describe(prog), err.Contents()};
+  TDiagnostic err;
+  bool ok = prog.Load(file.get(), &err);
+  return {ok, Describe(prog), err.message};
+}
+
+// "line:column+length" of the token that a diagnostic names, or "none".
+std::string Where(const TDiagnostic& d) {
+  if (!d.at) return "none";
+  return std::to_string(d.at->line) + ":" + std::to_string(d.at->column) + "+" +
+         std::to_string(d.at->length);
 }
 
 std::string Unexpected(const std::string& shown, int line, const std::string& expected) {
@@ -164,6 +171,87 @@ TEST(ProgramLoad, ReportsTheFirstError) {
     Loaded loaded = LoadText(prog, row.input);
     EXPECT_FALSE(loaded.ok);
     EXPECT_EQ(row.message, loaded.message);
+    // Going on after the first error finds that one first.
+    std::vector<TDiagnostic> all;
+    EXPECT_FALSE(prog.LoadTextAll(row.input, &all));
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(row.message, all.front().message);
+  }
+}
+
+// The line that a message names, and the token it is about, which may stand elsewhere.
+TEST(ProgramLoad, ErrorNamesItsLineAndItsToken) {
+  struct Row {
+    std::string input;
+    TProblem problem;
+    int32_t line;
+    std::string at;
+  };
+  const std::vector<Row> rows = {
+      {"dup\n  5", TProblem::kUnexpectedToken, 2, "2:2+1"},
+      {"push(\n -007 ", TProblem::kUnexpectedToken, 2, "2:6+0"},
+      {"dup Dupx", TProblem::kUnknownInstruction, 1, "1:4+4"},
+      {"x: dup\n\tX:", TProblem::kDuplicateLabel, 2, "2:1+1"},
+      {"a:\n\n  jnz(\r\n  nowhere)", TProblem::kUnknownLabel, 3, "4:2+7"},
+      {"dup # pop", TProblem::kUnexpectedCharacter, 1, "1:4+1"},
+      {"push(12345678901)", TProblem::kNumberTooLarge, 1, "1:5+11"},
+      {std::string(10001, ' '), TProblem::kProgramTooLong, -1, "none"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE("input \"" + row.input.substr(0, 40) + "\"");
+    TProgram prog;
+    TDiagnostic err;
+    EXPECT_FALSE(prog.LoadText(row.input, &err));
+    EXPECT_EQ(row.problem, err.problem);
+    EXPECT_EQ(row.line, err.line);
+    EXPECT_EQ(row.at, Where(err));
+  }
+}
+
+// Going on after every error, as an editor does: after a syntax error from the next white space,
+// after a second definition of a label at once, and every undefined label at the end.
+TEST(ProgramLoadAll, ReportsEveryError) {
+  struct Row {
+    std::string input;
+    std::string errors;  // "problem@line:column+length" each, the line being the message's
+    std::string program;
+  };
+  auto P = [](TProblem p) { return std::to_string(static_cast<int>(p)); };
+  const std::string unexpected = P(TProblem::kUnexpectedToken);
+  const std::string unknown = P(TProblem::kUnknownInstruction);
+  const std::string label = P(TProblem::kUnknownLabel);
+  const std::string twice = P(TProblem::kDuplicateLabel);
+  const std::string character = P(TProblem::kUnexpectedCharacter);
+  const std::string large = P(TProblem::kNumberTooLarge);
+  const std::string name = P(TProblem::kNameTooLong);
+  const std::vector<Row> rows = {
+      {"dup pop", "", "dup@1 pop@1 | |"},
+      {"dupp pop", unknown + "@1:1:0+4", "pop@1 | |"},
+      {"pusj(5) pop", unknown + "@1:1:0+4", "pop@1 | |"},
+      {"push 5 dup", unexpected + "@1:1:5+1", "dup@1 | |"},
+      {"push(x)y dup", unexpected + "@1:1:5+1", "dup@1 | |"},
+      {"dup # pop #x pop", character + "@1:1:4+1 " + character + "@1:1:10+1",
+       "dup@1 pop@1 pop@1 | |"},
+      {"push(99999999999) pop", large + "@1:1:5+11", "pop@1 | |"},
+      {"abcdefghijklmnopqrstuvwxyz: dup", name + "@1:1:0+26", "dup@1 | |"},
+      {"a: dup a: pop A:", twice + "@1:1:7+1 " + twice + "@1:1:14+1", "dup@1 pop@1 | a=0 | 0:a"},
+      {"jnz(x) dup\njnz(y) x: jnz(z)", label + "@2:2:4+1 " + label + "@2:2:14+1",
+       "jnz(x)@1->3 dup@1 jnz(y)@2->-1 jnz(z)@2->-1 | x=3 | 3:x"},
+      {"5 jnz(q) push(", unexpected + "@1:1:0+1 " + unexpected + "@1:1:14+0 " + label + "@1:1:6+1",
+       "jnz(q)@1->-1 | |"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE("input \"" + row.input + "\"");
+    TProgram prog;
+    std::vector<TDiagnostic> all;
+    EXPECT_EQ(row.errors.empty(), prog.LoadTextAll(row.input, &all));
+    std::string errors;
+    for (const TDiagnostic& d : all) {
+      if (!errors.empty()) errors += " ";
+      errors += P(d.problem) + "@" + std::to_string(d.line) + ":" + Where(d);
+    }
+    EXPECT_EQ(row.errors, errors);
+    EXPECT_EQ(row.program, Describe(prog));
   }
 }
 
@@ -204,24 +292,25 @@ TEST(ProgramLoad, ReadErrorIsNotTheEnd) {
   for (const std::string& bytes : cuts) {
     SCOPED_TRACE(bytes.size());
     FailingFile file(bytes);
-    TempFile err;
+    TDiagnostic err;
     TProgram prog;
-    EXPECT_FALSE(prog.Load(file.get(), err.get()));
+    EXPECT_FALSE(prog.Load(file.get(), &err));
     EXPECT_NE(0, std::ferror(file.get()));
-    EXPECT_EQ("", err.Contents());
+    EXPECT_EQ(TProblem::kNone, err.problem);
+    EXPECT_EQ("", err.message);
   }
 }
 
 // A stream that never ends is counted up to 1 GiB and refused with that size.
 TEST(ProgramLoad, EndlessStreamIsCountedToABound) {
   FailingFile file(std::string(65536, ' '), true);
-  TempFile err;
+  TDiagnostic err;
   TProgram prog;
-  EXPECT_FALSE(prog.Load(file.get(), err.get()));
+  EXPECT_FALSE(prog.Load(file.get(), &err));
   EXPECT_EQ("Program je dolg 1073741824 bytov, najve\xE8"
             "ja dovoljena dol\x9E"
             "ina pa je 10000 bytov.\n",
-            err.Contents());
+            err.message);
 }
 
 TEST(ProgramLoad, StartsAfreshAndReadsFromTheStart) {
@@ -234,10 +323,10 @@ TEST(ProgramLoad, StartsAfreshAndReadsFromTheStart) {
   // A stream left at its end after it was written is still read from its first byte.
   TempFile file;
   std::fputs("b: push(3)", file.get());
-  TempFile err;
-  EXPECT_TRUE(prog.Load(file.get(), err.get()));
+  TDiagnostic err;
+  EXPECT_TRUE(prog.Load(file.get(), &err));
   EXPECT_EQ("push(3)@1 | b=0 | 0:b", Describe(prog));
-  EXPECT_EQ("", err.Contents());
+  EXPECT_EQ("", err.message);
 }
 
 TEST(InstructionToString, Table) {

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "text/reader.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "text/ascii.h"
 #include "text/check.h"
@@ -21,7 +23,9 @@ TReader::TReader(std::FILE* f) : f(f) {
 }
 
 TReader::TReader(std::string_view text)
-    : pos(reinterpret_cast<const unsigned char*>(text.data())), end(pos + text.size()) {}
+    : start(reinterpret_cast<const unsigned char*>(text.data())),
+      pos(start),
+      end(start + text.size()) {}
 
 bool TReader::Refill() {
   if (f == nullptr || atEnd) return false;
@@ -31,7 +35,9 @@ bool TReader::Refill() {
     failed = std::ferror(f) != 0;
     return false;
   }
-  pos = buffer.data();
+  base += end - start;
+  start = buffer.data();
+  pos = start;
   end = pos + n;
   return true;
 }
@@ -57,6 +63,7 @@ bool TReader::SkipSpace(int& ch) {
       Unget(ch);
       return skipped;
     }
+    SkipLineBreak(ch);
     skipped = true;
   }
 }
@@ -81,7 +88,30 @@ bool TReader::ReadWord(char* buf, int maxLen, const char* delimiters) {
   return fits;
 }
 
-bool TReader::ReadInt(int32_t& out, std::FILE* err, int32_t line, const char* what) {
+TTextSpan TReader::SpanFrom(int64_t from) const {
+  constexpr int64_t kMax = INT32_MAX;
+  TTextSpan span;
+  span.line = line;
+  span.column = static_cast<int32_t>(std::min(from - lineStart, kMax));
+  span.length = static_cast<int32_t>(std::min(Offset() - from, kMax));
+  return span;
+}
+
+bool TReader::ReadInt(int32_t& out, TDiagnostic* error, int32_t line, const char* what) {
+  const int64_t from = Offset();
+  // Fails with `d`, its span running to the current offset.
+  auto fail = [&](TDiagnostic d) {
+    *error = std::move(d);
+    error->at = SpanFrom(from);
+    return false;
+  };
+  // A number out of range spans all its digits.
+  auto skipDigits = [&]() {
+    int c;
+    while (IsDigit(c = Get())) {
+    }
+    Unget(c);
+  };
   out = 0;
   int digits = 0;
   bool negative = false;
@@ -96,30 +126,37 @@ bool TReader::ReadInt(int32_t& out, std::FILE* err, int32_t line, const char* wh
     if (c < 0) {
       if (failed) return false;  // not the end: the caller reports the read error
       if (digits > 0) return true;
-      std::fprintf(err,
-                   "Napaka pri branju %s v %d. vrstici.  Pricakoval bi stevilo, nasel sem EOF.\n",
-                   what, line);
-      return false;
+      return fail(MakeDiagnostic(
+          TProblem::kNumberExpected, line,
+          "Napaka pri branju %s v %d. vrstici.  Pricakoval bi stevilo, nasel sem EOF.\n", what,
+          line));
     }
     if (!IsDigit(c)) {
+      if (digits > 0) {
+        Unget(c);
+        return true;
+      }
       Unget(c);
-      if (digits > 0) return true;
-      std::fprintf(err,
-                   "Napaka pri branju %s v %d. vrstici.  Pricakoval bi stevilo, nasel sem znak "
-                   "0x%02x.\n",
-                   what, line, c);
+      fail(MakeDiagnostic(TProblem::kNumberExpected, line,
+                          "Napaka pri branju %s v %d. vrstici.  Pricakoval bi stevilo, nasel sem "
+                          "znak 0x%02x.\n",
+                          what, line, c));
+      // The span takes in the character found, unless white space ends the token before it.
+      if (!IsSpace(c)) ++error->at->length;
       return false;
     }
     int d = c - '0';
     if (out > 214748364 || (out == 214748364 && d > 7)) {
-      std::fprintf(err, "Napaka pri branju %s v %d. vrstici.  Stevilo je preveliko (overflow).\n",
-                   what, line);
-      return false;
+      skipDigits();
+      return fail(MakeDiagnostic(
+          TProblem::kNumberTooLarge, line,
+          "Napaka pri branju %s v %d. vrstici.  Stevilo je preveliko (overflow).\n", what, line));
     }
     if (out < -214748364 || (out == -214748364 && d > 8)) {
-      std::fprintf(err, "Napaka pri branju %s v %d. vrstici.  Stevilo je premajhno (underflow).\n",
-                   what, line);
-      return false;
+      skipDigits();
+      return fail(MakeDiagnostic(
+          TProblem::kNumberTooSmall, line,
+          "Napaka pri branju %s v %d. vrstici.  Stevilo je premajhno (underflow).\n", what, line));
     }
     // The checks above keep both forms inside the 32-bit range.
     out = negative ? out * 10 - d : out * 10 + d;

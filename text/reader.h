@@ -8,10 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "text/diagnostic.h"
+
 namespace skladar {
 
-// Reads a text one byte at a time, with one character of push-back and a 1-based line counter that
-// the tokenizer (NextToken in text/tokenizer.h) advances. It never closes the stream it reads.
+// Reads a text one byte at a time, with one character of push-back, a 1-based line counter that
+// SkipLineBreak advances and the byte offset of the line's start, from which the spans of tokens
+// are made. It never closes the stream it reads.
 class TReader {
  public:
   // A reader over the open stream `f`, which must not be null, at line 1 with nothing pushed back.
@@ -41,9 +44,23 @@ class TReader {
   // Reads one character: true at the end of the text, otherwise pushes it back and returns false.
   bool AtEof();
 
-  // Skips white space (line breaks included, not counted). The first other character is pushed
-  // back and stored in `ch`; at the end `ch` is -1. Returns whether anything was skipped.
+  // Skips white space, counting its line breaks. The first other character is pushed back and
+  // stored in `ch`; at the end `ch` is -1. Returns whether anything was skipped.
   bool SkipSpace(int& ch);
+
+  // When `c`, a character just read, starts a line break ("\r\n", "\r" or "\n"), takes the rest of
+  // it, counts the line and returns true; otherwise returns false.
+  bool SkipLineBreak(int c) {
+    if (c == '\r') {
+      int next = Get();
+      if (next != '\n') Unget(next);
+    } else if (c != '\n') {
+      return false;
+    }
+    if (line < INT32_MAX) ++line;
+    lineStart = Offset();
+    return true;
+  }
 
   // Reads a word into `buf` (room for `maxLen` characters and a terminator) up to the end, white
   // space, a NUL byte or a character of `delimiters`; the character that ends it is pushed back
@@ -52,18 +69,23 @@ class TReader {
   bool ReadWord(char* buf, int maxLen, const char* delimiters);
 
   // Reads a decimal integer of the 32-bit range, optionally preceded by "-", into `out`. On failure
-  // prints one message that names `what` and `line` to `err` and returns false.
-  bool ReadInt(int32_t& out, std::FILE* err, int32_t line, const char* what);
+  // stores the diagnostic, whose message names `what` and `line`, in `error` and returns false; its
+  // span runs from the number's start through the character found where a digit belongs (up to
+  // it when it is white space), or through all the digits of a number out of range.
+  bool ReadInt(int32_t& out, TDiagnostic* error, int32_t line, const char* what);
 
-  // The current line, from 1.
+  // The current line, from 1 (it stops counting at INT32_MAX).
   int32_t Line() const { return line; }
+  // The bytes taken so far; a pushed-back character is not taken.
+  int64_t Offset() const { return base + (pos - start) - (putBackCh >= 0 ? 1 : 0); }
+  // The span of the bytes from offset `from`, which lies on the current line, to the current
+  // offset.
+  TTextSpan SpanFrom(int64_t from) const;
 
   // Whether reading the stream failed (a read error, not its end). Get then returns -1 as at the
-  // end, and nothing that read the text prints a message about the cut: the caller, who knows the
-  // file, reports it as unreadable.
+  // end, and nothing that read the text gives a diagnostic about the cut: the caller, who knows
+  // the file, reports it as unreadable.
   bool Failed() const { return failed; }
-  // Counts a line break that the tokenizer passed.
-  void CountLine() { ++line; }
 
  private:
   bool Refill();
@@ -71,7 +93,10 @@ class TReader {
   std::FILE* f = nullptr;
   int32_t putBackCh = -1;
   int32_t line = 1;
+  int64_t lineStart = 0;              // the offset of the current line's first byte
   std::vector<unsigned char> buffer;  // holds what was read from `f` but not yet taken
+  int64_t base = 0;                   // the offset of `start`
+  const unsigned char* start = nullptr;
   const unsigned char* pos = nullptr;
   const unsigned char* end = nullptr;
   bool atEnd = false;

@@ -154,11 +154,12 @@ TEST(ReaderReadInt, Table) {
   for (const Row& row : rows) {
     SCOPED_TRACE("input \"" + row.input + "\"");
     ForBothSources(row.input, [&](TReader& r) {
-      TempFile err;
+      TDiagnostic err;
       int32_t out = 12345;
-      EXPECT_EQ(row.ok, r.ReadInt(out, err.get(), 7, "celostevilske konstante"));
+      EXPECT_EQ(row.ok, r.ReadInt(out, &err, 7, "celostevilske konstante"));
       EXPECT_EQ(row.value, out);
-      EXPECT_EQ(row.message, err.Contents());
+      EXPECT_EQ(row.message, err.message);
+      EXPECT_EQ(row.ok ? -1 : 7, err.line);
       if (row.next != kAnything) {
         EXPECT_EQ(row.next, r.Get());
       }
@@ -168,15 +169,52 @@ TEST(ReaderReadInt, Table) {
 
 TEST(ReaderReadInt, NamesWhatAndLineOfStackFiles) {
   TReader r{std::string_view("x")};
-  TempFile err;
+  TDiagnostic err;
   int32_t out;
-  EXPECT_FALSE(r.ReadInt(out, err.get(), -1,
+  EXPECT_FALSE(r.ReadInt(out, &err, -1,
                          "\x9A"
                          "tevila"));
   EXPECT_EQ("Napaka pri branju \x9A"
             "tevila v -1. vrstici.  Pricakoval bi stevilo, nasel sem znak "
             "0x78.\n",
-            err.Contents());
+            err.message);
+  EXPECT_EQ(-1, err.line);
+}
+
+TEST(ReaderReadInt, SpanRunsFromTheNumberToWhatMadeItWrong) {
+  struct Row {
+    std::string input;  // read after "ab\n  ", so the number starts at line 2, column 2
+    TProblem problem;
+    int32_t length;
+  };
+  const std::vector<Row> rows = {
+      {"", TProblem::kNumberExpected, 0},
+      {"-", TProblem::kNumberExpected, 1},
+      {"x", TProblem::kNumberExpected, 1},
+      {"-x", TProblem::kNumberExpected, 2},
+      {"- 5", TProblem::kNumberExpected, 1},
+      {"-\n", TProblem::kNumberExpected, 1},
+      {"2147483648", TProblem::kNumberTooLarge, 10},
+      {"99999999999999)", TProblem::kNumberTooLarge, 14},
+      {"-2147483649 7", TProblem::kNumberTooSmall, 11},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE("input \"" + row.input + "\"");
+    ForBothSources("ab\n  " + row.input, [&](TReader& r) {
+      int ch;
+      EXPECT_EQ('a', r.Get());
+      EXPECT_EQ('b', r.Get());
+      r.SkipSpace(ch);
+      TDiagnostic err;
+      int32_t out;
+      ASSERT_FALSE(r.ReadInt(out, &err, 5, "x"));
+      EXPECT_EQ(row.problem, err.problem);
+      ASSERT_TRUE(err.at.has_value());
+      EXPECT_EQ(2, err.at->line);
+      EXPECT_EQ(2, err.at->column);
+      EXPECT_EQ(row.length, err.at->length);
+    });
+  }
 }
 
 TEST(ReaderAtEof, ReadsOneCharacterAndPutsItBack) {
@@ -203,11 +241,12 @@ TEST(ReaderSkipSpace, Table) {
     std::string input;
     bool skipped;
     int ch;
+    int32_t line = 1;  // the line afterwards: "\r\n", "\r" and "\n" each end one
   };
   const std::vector<Row> rows = {
-      {" \t\r\n\v\fx", true, 'x'},       {"x ", false, 'x'},    {"", false, -1},
-      {" \r\n\n\r ", true, -1},          {"\xA0", false, 0xA0}, {"\t\xE8", true, 0xE8},
-      {std::string("\0 ", 2), false, 0}, {"  -5", true, '-'},
+      {" \t\r\n\v\fx", true, 'x', 2},    {"x ", false, 'x'},    {"", false, -1},
+      {" \r\n\n\r ", true, -1, 4},       {"\xA0", false, 0xA0}, {"\t\xE8", true, 0xE8},
+      {std::string("\0 ", 2), false, 0}, {"  -5", true, '-'},   {"\n\r\r\n\n\rx", true, 'x', 6},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE("input \"" + row.input + "\"");
@@ -215,7 +254,7 @@ TEST(ReaderSkipSpace, Table) {
       int ch = 12345;
       EXPECT_EQ(row.skipped, r.SkipSpace(ch));
       EXPECT_EQ(row.ch, ch);
-      EXPECT_EQ(1, r.Line());  // line breaks are skipped, not counted
+      EXPECT_EQ(row.line, r.Line());
       // The character that stopped the skip is the next one read; at the end nothing is held,
       // so a push-back is still allowed.
       EXPECT_EQ(row.ch, r.Get());

@@ -16,17 +16,17 @@ namespace {
 
 struct Scan {
   std::string tokens;   // "dup@1 (@1 #5@1 )@1 <EOF>@2", ending in "!" after a failure
-  std::string message;  // what the tokenizer printed
+  std::string message;  // the message of the failure
 };
 
 // Tokenizes `input` up to the end or the first failure.
 Scan Tokenize(const std::string& input) {
-  TempFile err;
+  TDiagnostic err;
   TReader reader{std::string_view(input)};
   Scan scan;
   for (int i = 0; i < 100; ++i) {
     TToken tok;
-    if (!NextToken(reader, tok, err.get())) {
+    if (!NextToken(reader, tok, &err)) {
       scan.tokens += "!";
       break;
     }
@@ -36,7 +36,7 @@ Scan Tokenize(const std::string& input) {
     if (tok.kind == tkEof) break;
     scan.tokens += " ";
   }
-  scan.message = err.Contents();
+  scan.message = err.message;
   return scan;
 }
 
@@ -114,12 +114,62 @@ TEST(Tokenizer, Table) {
   }
 }
 
+// "line:column+length" of `span`.
+std::string Where(const TTextSpan& span) {
+  return std::to_string(span.line) + ":" + std::to_string(span.column) + "+" +
+         std::to_string(span.length);
+}
+
+TEST(Tokenizer, SpansOfTokensAndOfFailures) {
+  struct Row {
+    std::string input;
+    std::string spans;  // of every token, then of the failure after "!"
+    int32_t line;       // the line that the failure's message names
+    TProblem problem;
+  };
+  const std::vector<Row> rows = {
+      {"dup", "1:0+3 1:3+0", 0, TProblem::kNone},
+      {" push ( -05 )\n\tx:", "1:1+4 1:6+1 1:8+3 1:12+1 2:1+1 2:2+1 2:3+0", 0, TProblem::kNone},
+      {"a\nb\nc\n\nd % e\n", "1:0+1 2:0+1 3:0+1 5:0+1 6:0+0", 0, TProblem::kNone},
+      {"a %c\n  #", "1:0+1 !2:2+1", 2, TProblem::kUnexpectedCharacter},
+      {"\n abcdefghijklmnopqrstuvw x", "!2:1+23", 2, TProblem::kNameTooLong},
+      {"(99999999999)", "1:0+1 !1:1+11", 1, TProblem::kNumberTooLarge},
+      {"-21474836490)", "!1:0+12", 1, TProblem::kNumberTooSmall},
+      {"x -y", "1:0+1 !1:2+2", 1, TProblem::kNumberExpected},
+      {"x -\ny", "1:0+1 !1:2+1", 1, TProblem::kNumberExpected},
+      {"x\n -", "1:0+1 !2:1+1", 2, TProblem::kNumberExpected},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE("input \"" + row.input + "\"");
+    TReader reader{std::string_view(row.input)};
+    std::string spans;
+    TDiagnostic err;
+    for (int i = 0; i < 100; ++i) {
+      TToken tok;
+      if (!NextToken(reader, tok, &err)) {
+        ASSERT_TRUE(err.at.has_value());
+        spans += "!" + Where(*err.at);
+        break;
+      }
+      spans += Where(tok.Span());
+      if (tok.kind == tkEof) break;
+      spans += " ";
+    }
+    EXPECT_EQ(row.spans, spans);
+    EXPECT_EQ(row.problem, err.problem);
+    if (row.problem != TProblem::kNone) {
+      EXPECT_EQ(row.line, err.line);
+    }
+  }
+}
+
 TEST(Tokenizer, EndIsFoundAgainAfterItWasConsumed) {
   TReader reader{std::string_view("% the end")};
   TToken tok;
+  TDiagnostic err;
   for (int i = 0; i < 3; ++i) {
     tok.kind = tkName;
-    ASSERT_TRUE(NextToken(reader, tok, stderr));
+    ASSERT_TRUE(NextToken(reader, tok, &err));
     EXPECT_EQ(tkEof, tok.kind);
     EXPECT_EQ(1, tok.line);
   }

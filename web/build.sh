@@ -86,9 +86,9 @@ else
     running=$((running - 1))
   done
 
-  exports=_malloc,_free,_SkTool,_SkGrade,_SkOpen,_SkClose,_SkLoaded,_SkErrorLine,_SkMessages
-  exports+=,_SkTextSize,_SkInstructions,_SkStep,_SkGoTo,_SkRun,_SkStateFields,_SkState,_SkLine
-  exports+=,_SkTrace
+  exports=_malloc,_free,_SkTool,_SkGrade,_SkOpen,_SkClose,_SkLoaded,_SkErrorLine,_SkErrorAt
+  exports+=,_SkMessages,_SkTextSize,_SkInstructions,_SkStep,_SkGoTo,_SkRun,_SkStateFields,_SkState
+  exports+=,_SkLine,_SkTrace
   "$emxx" -O2 -mbulk-memory "${objects[@]}" -o "$obj/module.mjs" \
     -sMODULARIZE -sEXPORT_ES6 -sEXPORT_NAME=createSkladarModule -sSINGLE_FILE \
     -sENVIRONMENT=web,worker,node -sALLOW_MEMORY_GROWTH -sNODEJS_CATCH_EXIT=0 \

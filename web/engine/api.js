@@ -250,6 +250,10 @@ class Session {
     this.collect = collect;
     this.loaded = mod._SkLoaded(ptr) === 1;
     this.errorLine = mod._SkErrorLine(ptr);
+    this.errorAt =
+      mod._SkErrorAt(ptr, 0) < 0
+        ? null
+        : { line: mod._SkErrorAt(ptr, 0), column: mod._SkErrorAt(ptr, 1), length: mod._SkErrorAt(ptr, 2) };
     this.messages = this.loaded ? new Uint8Array() : this.stderrBytes();
   }
 

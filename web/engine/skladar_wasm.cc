@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -149,6 +150,14 @@ EMSCRIPTEN_KEEPALIVE void SkClose(TWasmSession* s) { delete s; }
 EMSCRIPTEN_KEEPALIVE int SkLoaded(TWasmSession* s) { return s->session.Loaded() ? 1 : 0; }
 
 EMSCRIPTEN_KEEPALIVE int SkErrorLine(TWasmSession* s) { return s->session.ErrorLine(); }
+
+// Where the offending token of a program that did not load stands: its line (`what` 0), its
+// column as a byte offset in the line (1) or its length in bytes (2); -1 when there is none.
+EMSCRIPTEN_KEEPALIVE int SkErrorAt(TWasmSession* s, int what) {
+  std::optional<skladar::TTextSpan> at = s->session.ErrorAt();
+  if (!at) return -1;
+  return what == 0 ? at->line : what == 1 ? at->column : at->length;
+}
 
 // The bytes of the session's error stream; their count is the session's text size.
 EMSCRIPTEN_KEEPALIVE const char* SkMessages(TWasmSession* s) {
