@@ -253,7 +253,11 @@ class Session {
     this.errorAt =
       mod._SkErrorAt(ptr, 0) < 0
         ? null
-        : { line: mod._SkErrorAt(ptr, 0), column: mod._SkErrorAt(ptr, 1), length: mod._SkErrorAt(ptr, 2) };
+        : {
+            line: mod._SkErrorAt(ptr, 0),
+            column: mod._SkErrorAt(ptr, 1),
+            length: mod._SkErrorAt(ptr, 2),
+          };
     this.messages = this.loaded ? new Uint8Array() : this.stderrBytes();
   }
 

@@ -265,14 +265,14 @@ test('sessions show what the native tool prints, at every step, forward and back
   assert.ok(stepped > 10000);
 });
 
-test("a session that does not load names the line and the place of the offending token", () => {
-  const bytes = (text) => new Uint8Array(Buffer.from(text, "latin1"));
+test('a session that does not load names the line and the place of the offending token', () => {
+  const bytes = (text) => new Uint8Array(Buffer.from(text, 'latin1'));
   const rows = [
-    [{ program: "dup\n\n  push(x)", words: [] }, 3, { line: 3, column: 7, length: 1 }],
-    [{ program: "jnz(\n  nowhere)", words: [] }, 1, { line: 2, column: 2, length: 7 }],
-    [{ program: " ".repeat(10001), words: [] }, -1, null],
-    [{ program: "dup", words: ["x"] }, -1, null],
-    [{ program: "dup", stackFile: bytes("1 marks") }, -1, null],
+    [{ program: 'dup\n\n  push(x)', words: [] }, 3, { line: 3, column: 7, length: 1 }],
+    [{ program: 'jnz(\n  nowhere)', words: [] }, 1, { line: 2, column: 2, length: 7 }],
+    [{ program: ' '.repeat(10001), words: [] }, -1, null],
+    [{ program: 'dup', words: ['x'] }, -1, null],
+    [{ program: 'dup', stackFile: bytes('1 marks') }, -1, null],
   ];
   for (const [open, line, at] of rows) {
     const session = sk.openSession({ ...open, program: bytes(open.program) });
