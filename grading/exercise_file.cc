@@ -235,8 +235,8 @@ bool TExerciseReader::StackValue(const toml::table& tbl, std::string_view textKe
     // A stack written in the exercise file names the line of the file where it stands.
     stackName = testName;
     TReader reader{std::string_view(text)};
-    read = stack.ReadFrom(reader, &error, maxItems,
-                          static_cast<int32_t>(node->source().begin.line));
+    read =
+        stack.ReadFrom(reader, &error, maxItems, static_cast<int32_t>(node->source().begin.line));
   }
   if (read) Compact(stack);
   if (!read) {
