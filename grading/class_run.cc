@@ -1,11 +1,44 @@
 // SPDX-License-Identifier: MIT
 #include "grading/class_run.h"
 
+#include <cstdio>
+
 #include "machine/executor.h"
 #include "text/instruction.h"
 #include "text/message_buffer.h"
 
 namespace skladar {
+
+TRunOutcome RunOnStack(const TProgram& prog, const TStack& initial, int32_t maxSteps) {
+  if (maxSteps == kMaxSteps) return RunOnStack(prog, initial);
+  // An exercise's own limit: the same loop as a run's, with the end of the program tested first.
+  TMessageBuffer messages;
+  TExecutor ex;
+  ex.Start(&prog, initial, messages.get());
+  TRunOutcome out;
+  const TInstruction* code = prog.code.data();
+  for (;;) {
+    if (ex.AtEnd()) {
+      out.end = TStop::kEnded;
+      break;
+    }
+    if (ex.steps >= maxSteps) {
+      std::fprintf(messages.get(), "Program bi se izvajal ve\xE8 kot %d korakov.\n", maxSteps);
+      out.end = TStop::kStepLimit;
+      break;
+    }
+    int32_t pc = ex.pc;
+    if (!ex.Step()) {
+      out.end = TStop::kFailed;
+      break;
+    }
+    out.used |= uint32_t{1} << code[pc].opcode;
+  }
+  out.steps = ex.steps;
+  out.final.assign(ex.stack.Items(), ex.stack.Items() + ex.stack.Count());
+  out.message = MessageLine(messages.Text());
+  return out;
+}
 
 TRunOutcome RunOnStack(const TProgram& prog, const TStack& initial) {
   TMessageBuffer messages;
