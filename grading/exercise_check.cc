@@ -84,14 +84,15 @@ bool CheckExercise(const TExercise& ex, std::string& out) {
              "\" so ob drugi tvorbi druga\xC4\x8Dni\n";
     }
   }
-  out += "Naloga \"" + ex.name + "\": " + std::to_string(ex.tests.size()) + " testov, ";
+  out += "Naloga \"" + ex.name + "\" (testov: " + std::to_string(ex.tests.size()) + "): ";
   if (bad == 0 && badGenerators == 0) {
     out += ex.reference == nullptr ? "ni referen\xC4\x8Dnega programa, vse drugo je v redu.\n"
                                    : "referen\xC4\x8Dni program opravi vse.\n";
     return true;
   }
-  out += std::to_string(bad) + " ni v redu";
-  if (badGenerators > 0) out += ", tvorjenih ni enakih " + std::to_string(badGenerators);
+  out += "ni v redu: " + std::to_string(bad);
+  if (badGenerators > 0)
+    out += ", tvorjenih testov, ki niso enaki: " + std::to_string(badGenerators);
   out += ".\n";
   return false;
 }

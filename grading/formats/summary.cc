@@ -22,6 +22,7 @@ constexpr char kStyle[] =
     "h1{font-size:1.5em}h2{font-size:1.15em;margin-top:1.6em}"
     "table{border-collapse:collapse}td,th{padding:.2em .6em;text-align:left;"
     "border-bottom:1px solid #ddd;vertical-align:top}td.n,th.n{text-align:right}"
+    "td:first-child{white-space:nowrap}"
     ".bar{background:#3b6fb6;height:1em;display:inline-block;vertical-align:middle}"
     ".bars td{border:0;padding:.1em .6em}"
     ".text{white-space:pre-wrap;background:#f4f4f4;padding:.6em}";
