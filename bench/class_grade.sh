@@ -10,7 +10,8 @@
 # programs that are right for n <= 1 only, programs that fail an instruction, endless loops and
 # programs that do not load (one in ten each). It then times, best of three:
 #   1. `skladar-grade --exercise class.toml --format csv SUBMISSION...` on all cores (--jobs
-#      $(nproc)) and on one (--jobs 1);
+#      $(nproc)) and on one (--jobs 1), and on all cores the same class in one folder per student
+#      (`--file resitev.txt --summary summary.html FOLDER...`);
 #   2. a shell loop that runs `skladar-grade TEST SUBMISSION REPORT` for every pair, one at a time;
 # and prints the times and the ratios loop / class. Exits non-zero when a step fails, or when the
 # two ways give different scores for any submission.
@@ -84,6 +85,13 @@ for ((s = 0; s < submissions; s++)); do
   esac
 done
 subs=("$work"/subs/*.txt)
+# The same class as a platform downloads it: one folder per student, the same file name in each.
+for f in "${subs[@]}"; do
+  d="$work/folders/$(basename "$f" .txt)"
+  mkdir -p "$d"
+  cp "$f" "$d/resitev.txt"
+done
+folders=("$work"/folders/*)
 
 # --- timing -------------------------------------------------------------------------------------
 now() { date +%s.%N; }
@@ -103,6 +111,10 @@ best_of_three() {
 class_run() {
   "$grader" --exercise "$work/class.toml" --format csv --jobs "$1" "${subs[@]}"
 }
+folder_run() {
+  "$grader" --exercise "$work/class.toml" --format csv --jobs "$1" --file resitev.txt \
+    --summary "$work/summary.html" "${folders[@]}"
+}
 loop_run() {
   local s t score total
   for s in "${subs[@]}"; do
@@ -118,14 +130,19 @@ loop_run() {
 all="$(best_of_three class_run "$cores")"
 cut -d, -f1,2 "$work/out" | tail -n +2 >"$work/class.scores"
 one="$(best_of_three class_run 1)"
+in_folders="$(best_of_three folder_run "$cores")"
+cut -d, -f2 "$work/out" | tail -n +2 >"$work/folder.scores"
+cut -d, -f2 "$work/class.scores" | cmp -s - "$work/folder.scores" ||
+  fail "the class in folders scores differently from the class in files"
 loop="$(best_of_three loop_run)"
 cp "$work/out" "$work/loop.scores"
 cmp -s "$work/class.scores" "$work/loop.scores" ||
   fail "the class form and the three-argument form disagree: $(diff "$work/class.scores" "$work/loop.scores" | head -5)"
 
 printf 'class of %d submissions x %d test stacks, %d cores\n' "$submissions" "$tests" "$cores"
-awk -v all="$all" -v one="$one" -v loop="$loop" -v cores="$cores" 'BEGIN {
+awk -v all="$all" -v one="$one" -v loop="$loop" -v cores="$cores" -v folders="$in_folders" 'BEGIN {
   printf "  %-40s %9.3f s\n", "skladar-grade --exercise, --jobs " cores, all
+  printf "  %-40s %9.3f s\n", "the same in folders, with --summary", folders
   printf "  %-40s %9.3f s\n", "skladar-grade --exercise, --jobs 1", one
   printf "  %-40s %9.3f s\n", "shell loop of the three-argument form", loop
   printf "  %-40s %9.1f\n", "ratio loop / class on all cores", loop / all

@@ -16,13 +16,18 @@
 #include <vector>
 
 #include "grading/class_grade.h"
+#include "grading/code_page.h"
 #include "grading/exercise.h"
+#include "grading/exercise_check.h"
 #include "grading/exercise_file.h"
 #include "grading/formats/csv.h"
+#include "grading/formats/gradebook.h"
 #include "grading/formats/json.h"
 #include "grading/formats/report.h"
+#include "grading/formats/summary.h"
 #include "grading/formats/table.h"
 #include "grading/report_folder.h"
+#include "grading/submissions.h"
 #include "grading/test_files.h"
 #include "grading/thread_pool.h"
 #include "machine/item.h"
@@ -37,13 +42,22 @@ constexpr int kExitGraded = 0;
 constexpr int kExitUsage = 2;
 constexpr int kExitGraderInput = 3;
 
-constexpr const char* kClassOptions[] = {"--exercise", "--tests", "--jobs",           "--format",
-                                         "--reports",  "--utf8",  "--follow-symlinks"};
+constexpr int kExitCheckFailed = 1;
+
+constexpr const char* kClassOptions[] = {
+    "--exercise",        "--tests", "--jobs",       "--format",  "--reports", "--utf8",
+    "--follow-symlinks", "--file",  "--id-pattern", "--summary", "--bom",     "--check"};
 
 constexpr char kUsage[] =
     "Uporaba: skladar-grade [MO\x8ENOSTI] --exercise NALOGA|reverse [--] ODDAJA...\n"
-    "Mo\x9Enosti: --tests POT, --jobs N, --format text|csv|json|jsonl|gradescope,\n"
-    "          --reports MAPA, --utf8, --follow-symlinks (gl. man skladar-grade)\n";
+    "   ali: skladar-grade --check NALOGA [--tests POT] [--utf8]\n"
+    "Mo\x9Enosti: --tests POT, --jobs N, --format text|csv|json|jsonl|gradescope|canvas-csv|\n"
+    "          moodle-csv, --bom, --reports MAPA, --summary DATOTEKA.html, --file IME,\n"
+    "          --id-pattern IZRAZ, --utf8, --follow-symlinks (gl. man skladar-grade)\n";
+
+// The formats written to the standard output.
+const std::vector<std::string> kFormats = {"text",       "csv",        "json",      "jsonl",
+                                           "gradescope", "canvas-csv", "moodle-csv"};
 
 // Said after an unknown option or missing submissions when an argument looks like an option.
 constexpr char kDashHint[] =
@@ -75,8 +89,22 @@ struct TOptions {
   std::string reports;
   bool utf8 = false;
   bool followSymlinks = false;
+  std::string file;
+  std::string idPattern;
+  std::string summary;
+  bool bom = false;
   std::vector<std::string> submissions;
 };
+
+bool IsCsvFormat(const std::string& format) {
+  return format == "csv" || format == "canvas-csv" || format == "moodle-csv";
+}
+
+// Prints a command-line fault and the usage; returns the exit status for it.
+int UsageFault(const std::string& message) {
+  std::fprintf(stderr, "skladar-grade: %s\n%s", message.c_str(), kUsage);
+  return kExitUsage;
+}
 
 // Parses the command line into `opt`. Returns -1 to go on, otherwise the exit status.
 int Parse(int argc, char** argv, TOptions& opt) {
@@ -88,11 +116,14 @@ int Parse(int argc, char** argv, TOptions& opt) {
       ->allow_extra_args(false)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   app.add_option("--jobs", opt.jobs, "threads")->check(CLI::Range(1, 4096));
-  app.add_option("--format", opt.format, "output format")
-      ->check(CLI::IsMember({"text", "csv", "json", "jsonl", "gradescope"}));
+  app.add_option("--format", opt.format, "output format")->check(CLI::IsMember(kFormats));
   app.add_option("--reports", opt.reports, "folder for one report per submission");
   app.add_flag("--utf8", opt.utf8, "reports in UTF-8");
   app.add_flag("--follow-symlinks", opt.followSymlinks, "read files that are symbolic links");
+  app.add_option("--file", opt.file, "the file graded in a submission that is a folder");
+  app.add_option("--id-pattern", opt.idPattern, "a regular expression with one group");
+  app.add_option("--summary", opt.summary, "an HTML page about the class");
+  app.add_flag("--bom", opt.bom, "a UTF-8 byte order mark before CSV");
   app.add_option("submissions", opt.submissions, "program files")->required();
   try {
     app.parse(argc, argv);
@@ -103,9 +134,18 @@ int Parse(int argc, char** argv, TOptions& opt) {
     return kExitUsage;
   }
   if (opt.format == "gradescope" && opt.submissions.size() != 1) {
-    std::fprintf(stderr, "skladar-grade: --format gradescope oceni natanko eno oddajo.\n%s",
-                 kUsage);
-    return kExitUsage;
+    return UsageFault("--format gradescope oceni natanko eno oddajo.");
+  }
+  std::string why;
+  if (app.count("--file") > 0 && !CheckFileName(opt.file, why)) return UsageFault(why + ".");
+  if (app.count("--id-pattern") > 0 && opt.idPattern.empty()) {
+    return UsageFault("--id-pattern ne sme biti prazen.");
+  }
+  if (app.count("--summary") > 0 && opt.summary.empty()) {
+    return UsageFault("--summary potrebuje ime datoteke.");
+  }
+  if (opt.bom && !IsCsvFormat(opt.format)) {
+    return UsageFault("--bom velja le za --format csv, canvas-csv in moodle-csv.");
   }
   if (opt.jobs == 0) opt.jobs = DefaultJobs();
   return -1;
@@ -115,24 +155,33 @@ int Parse(int argc, char** argv, TOptions& opt) {
 bool LoadExercise(const TOptions& opt, TExercise& ex) {
   if (opt.exercise == "reverse") {
     ex = ReversalExercise();
-  } else if (!ReadExerciseFile(opt.exercise, ex, stderr, opt.followSymlinks)) {
-    return false;
+  } else {
+    TExerciseReadOptions read;
+    read.followSymlinks = opt.followSymlinks;
+    read.testsMayFollow = !opt.tests.empty();
+    if (!ReadExerciseFile(opt.exercise, ex, stderr, read)) return false;
   }
   if (!opt.tests.empty() && !AddTestFiles(ex, opt.tests, stderr, opt.followSymlinks)) return false;
   return CheckExerciseLimits(ex, opt.exercise, stderr) && CompleteExpected(ex, stderr);
 }
 
-// The report file names, one for each submission: the submission's file name and ".report.txt".
-// Returns the exit status on failure, otherwise -1.
-int ReportNames(const TOptions& opt, std::vector<std::string>& names) {
+// The report file names, one for each submission: a folder's identifier, or a file's name, and
+// ".report.txt". Returns the exit status on failure, otherwise -1.
+int ReportNames(const std::vector<TSubmission>& submissions, std::vector<std::string>& names) {
   std::set<std::string> seen;
-  for (const std::string& s : opt.submissions) {
-    std::string name = fs::path(s).filename().string() + ".report.txt";
+  for (const TSubmission& s : submissions) {
+    std::string base = s.folder ? s.id : fs::path(s.named).filename().string();
+    if (s.folder &&
+        (base.empty() || base == "." || base == ".." || base.find('/') != std::string::npos)) {
+      return UsageFault("identifikator \"" + base + "\" oddaje \"" + s.named +
+                        "\" ne more biti ime poro\xE8ila.");
+    }
+    std::string name = base + ".report.txt";
     if (!seen.insert(name).second) {
       std::fprintf(stderr,
                    "skladar-grade: dve oddaji z imenom \"%s\" bi imeli isto poro\xE8ilo; oddaje "
                    "za --reports morajo imeti razli\xE8na imena.\n",
-                   fs::path(s).filename().c_str());
+                   base.c_str());
       return kExitUsage;
     }
     names.push_back(std::move(name));
@@ -141,8 +190,12 @@ int ReportNames(const TOptions& opt, std::vector<std::string>& names) {
 }
 
 // Every file that the run reads, which no report may replace.
-std::vector<std::string> Inputs(const TOptions& opt, const TExercise& ex) {
+std::vector<std::string> Inputs(const TOptions& opt, const TExercise& ex,
+                                const std::vector<TSubmission>& submissions) {
   std::vector<std::string> inputs = opt.submissions;
+  for (const TSubmission& s : submissions) {
+    if (s.folder && s.fault.empty()) inputs.push_back(s.path);
+  }
   inputs.insert(inputs.end(), opt.tests.begin(), opt.tests.end());
   if (opt.exercise != "reverse") inputs.push_back(opt.exercise);
   if (!ex.referenceName.empty()) inputs.push_back(ex.referenceName);
@@ -157,9 +210,12 @@ std::vector<std::string> Inputs(const TOptions& opt, const TExercise& ex) {
 class TClassOutput {
  public:
   TClassOutput(const TOptions& opt, const TExercise& ex, TReportFolder* folder,
-               const std::vector<std::string>& reports)
-      : opt(opt), ex(ex), folder(folder), reports(reports) {
+               const std::vector<std::string>& reports, TClassSummary* summary)
+      : opt(opt), ex(ex), folder(folder), reports(reports), summary(summary) {
+    if (opt.bom) Write("\xEF\xBB\xBF");
     if (opt.format == "csv") Write(CsvHeader(ex));
+    if (opt.format == "canvas-csv") Write(GradebookHeader(TGradebook::kCanvas, ex));
+    if (opt.format == "moodle-csv") Write(GradebookHeader(TGradebook::kMoodle, ex));
     if (opt.format == "json") Write("[\n");
   }
 
@@ -178,7 +234,12 @@ class TClassOutput {
         Write(JsonSubmission(ex, r) + "\n");
       } else if (opt.format == "gradescope") {
         Write(FormatGradescope(ex, r));
+      } else if (opt.format == "canvas-csv") {
+        Write(GradebookRow(TGradebook::kCanvas, r));
+      } else if (opt.format == "moodle-csv") {
+        Write(GradebookRow(TGradebook::kMoodle, r));
       }
+      if (summary != nullptr) summary->Add(r);
       std::string message;
       if (folder != nullptr &&
           !folder->Write(reports[index], FormatReport(ex, r, opt.utf8), message)) {
@@ -227,6 +288,7 @@ class TClassOutput {
   const TExercise& ex;
   TReportFolder* folder;
   const std::vector<std::string>& reports;
+  TClassSummary* summary;
   size_t index = 0;
   std::vector<TSubmissionResult> rows;
   int status = kExitGraded;
@@ -254,10 +316,43 @@ bool IsClassCommandLine(int argc, char** argv) {
 
 namespace {
 
+// Writes the summary page without following a link or replacing an input. Returns whether it was
+// written; if not, it has said why.
+bool WriteSummary(const TOptions& opt, const std::vector<std::string>& inputs,
+                  const TClassSummary& summary) {
+  fs::path path(opt.summary);
+  std::string dir = path.parent_path().empty() ? "." : path.parent_path().string();
+  TReportFolder folder(dir);
+  folder.ProtectInputs(inputs);
+  std::string message;
+  std::string name = path.filename().string();
+  if (name.empty() || name == "." || name == "..") {
+    std::fprintf(stderr, "Ne morem zapisati povzetka \"%s\" (ni ime datoteke).\n",
+                 opt.summary.c_str());
+    return false;
+  }
+  if (!folder.CheckNames({name}, message) || !folder.Write(name, summary.Html(), message)) {
+    std::fputs(message.c_str(), stderr);
+    return false;
+  }
+  return true;
+}
+
 int RunClass(int argc, char** argv) {
   TOptions opt;
   int status = Parse(argc, argv, opt);
   if (status >= 0) return status;
+  TSubmissionRules rules;
+  rules.file = opt.file;
+  rules.idPattern = opt.idPattern;
+  rules.followSymlinks = opt.followSymlinks;
+  std::vector<TSubmission> submissions;
+  std::string message;
+  if (!FindSubmissions(opt.submissions, rules, submissions, message)) {
+    std::fputs(message.c_str(), stderr);
+    std::fputs(kUsage, stderr);
+    return kExitUsage;
+  }
   TExercise ex;
   if (!LoadExercise(opt, ex)) return kExitGraderInput;
   if (ex.tests.empty()) {
@@ -266,36 +361,100 @@ int RunClass(int argc, char** argv) {
   }
   std::vector<std::string> reportNames;
   std::optional<TReportFolder> folder;
+  std::vector<std::string> inputs = Inputs(opt, ex, submissions);
   if (!opt.reports.empty()) {
-    if ((status = ReportNames(opt, reportNames)) >= 0) return status;
+    if ((status = ReportNames(submissions, reportNames)) >= 0) return status;
     folder.emplace(opt.reports);
-    folder->ProtectInputs(Inputs(opt, ex));
-    std::string message;
+    folder->ProtectInputs(inputs);
     if (!folder->CheckNames(reportNames, message)) {
       std::fputs(message.c_str(), stderr);
       return kExitGraderInput;
     }
   }
 
-  TClassOutput output(opt, ex, folder ? &*folder : nullptr, reportNames);
+  std::optional<TClassSummary> summary;
+  if (!opt.summary.empty()) summary.emplace(ex);
+  TClassOutput output(opt, ex, folder ? &*folder : nullptr, reportNames,
+                      summary ? &*summary : nullptr);
   TGradeOptions options;
   options.followSymlinks = opt.followSymlinks;
-  // The table and the CSV show no final stacks; results waiting their turn then stay small.
-  options.keepFinalStacks = folder || (opt.format != "text" && opt.format != "csv");
+  // The table, the CSV files and the summary show no final stacks; results waiting their turn
+  // then stay small.
+  options.keepFinalStacks = folder || (opt.format != "text" && !IsCsvFormat(opt.format));
   bool graded = GradeClassInOrder(
-      ex, opt.submissions, opt.jobs, [&](TSubmissionResult&& r) { output.Add(std::move(r)); },
-      options);
+      ex, submissions, opt.jobs, [&](TSubmissionResult&& r) { output.Add(std::move(r)); }, options);
   if (!graded) {
     std::fputs("Zmanjkalo je pomnilnika.\n", stderr);
     return kExitGraderInput;
   }
-  return output.Finish();
+  status = output.Finish();
+  if (summary && !WriteSummary(opt, inputs, *summary)) status = kExitGraderInput;
+  return status;
+}
+
+// Whether the command line asks for the exercise to check itself.
+bool IsCheckCommandLine(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--") return false;
+    if (arg == "--check" || arg.substr(0, 8) == "--check=") return true;
+  }
+  return false;
+}
+
+int RunCheck(int argc, char** argv) {
+  TOptions opt;
+  CLI::App app("Checks an exercise against its reference program.", "skladar-grade");
+  app.set_help_flag();
+  app.add_option("--check", opt.exercise, "the exercise file, or reverse")->required();
+  app.add_option("--tests", opt.tests, "a stack description file or a folder of them")
+      ->allow_extra_args(false)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  app.add_flag("--utf8", opt.utf8, "the verdicts in UTF-8");
+  app.add_flag("--follow-symlinks", opt.followSymlinks, "read files that are symbolic links");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    std::fprintf(stderr, "skladar-grade: %s\n", e.what());
+    std::fputs(kUsage, stderr);
+    return kExitUsage;
+  }
+  TExercise ex;
+  if (opt.exercise == "reverse") {
+    ex = ReversalExercise();
+  } else {
+    TExerciseReadOptions read;
+    read.followSymlinks = opt.followSymlinks;
+    read.testsMayFollow = !opt.tests.empty();
+    read.completeExpected = false;
+    if (!ReadExerciseFile(opt.exercise, ex, stderr, read)) return kExitGraderInput;
+  }
+  if (!opt.tests.empty() && !AddTestFiles(ex, opt.tests, stderr, opt.followSymlinks)) {
+    return kExitGraderInput;
+  }
+  if (ex.tests.empty()) {
+    std::fprintf(stderr, "Naloga \"%s\" nima nobenega testa.\n", opt.exercise.c_str());
+    return kExitGraderInput;
+  }
+  if (!CheckExerciseLimits(ex, opt.exercise, stderr)) return kExitGraderInput;
+  // The reversal judge checks the test stacks as it finds their results.
+  if (ex.judge == TJudge::kReversal && !CompleteExpected(ex, stderr)) return kExitGraderInput;
+  std::string verdicts;
+  bool holds = CheckExercise(ex, verdicts);
+  if (!opt.utf8) verdicts = Utf8ToCp1250(verdicts);
+  if (std::fwrite(verdicts.data(), 1, verdicts.size(), stdout) != verdicts.size() ||
+      std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "Napaka pri pisanju izida: %s\n", std::strerror(errno));
+    return kExitGraderInput;
+  }
+  return holds ? kExitGraded : kExitCheckFailed;
 }
 
 }  // namespace
 
 int RunClassCommand(int argc, char** argv) {
   try {
+    if (IsCheckCommandLine(argc, argv)) return RunCheck(argc, argv);
     return RunClass(argc, argv);
   } catch (const std::bad_alloc&) {
     std::fputs("Zmanjkalo je pomnilnika.\n", stderr);

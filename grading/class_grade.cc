@@ -31,6 +31,13 @@ void AllTests(const TExercise& ex, TSubmissionResult& result, const std::string&
   }
 }
 
+// Whether the file begins with the three bytes of a UTF-8 byte order mark.
+bool StartsWithByteOrderMark(std::FILE* f) {
+  unsigned char head[3];
+  return std::fseek(f, 0, SEEK_SET) == 0 && std::fread(head, 1, 3, f) == 3 && head[0] == 0xEF &&
+         head[1] == 0xBB && head[2] == 0xBF;
+}
+
 void Grade(const TExercise& ex, const std::string& path, const TGradeOptions& options,
            TSubmissionResult& result) {
   TDiagnostic error;
@@ -48,11 +55,13 @@ void Grade(const TExercise& ex, const std::string& path, const TGradeOptions& op
     return;
   }
   if (!loaded) {
-    AllTests(ex, result, MessageLine(error.message));
+    std::string message = MessageLine(error.message);
+    if (StartsWithByteOrderMark(file.get())) message += std::string(" ") + ByteOrderMarkHint();
+    AllTests(ex, result, message);
     return;
   }
   for (const TExerciseTest& t : ex.tests) {
-    TRunOutcome run = RunOnStack(prog, t.stack);
+    TRunOutcome run = RunOnStack(prog, t.stack, ex.maxSteps);
     TTestResult r;
     r.maxScore = t.points;
     r.steps = run.steps;
@@ -86,17 +95,37 @@ int32_t FirstDifference(const std::vector<TStackItem>& a, const std::vector<TSta
   return a.size() == b.size() ? -1 : static_cast<int32_t>(n);
 }
 
+const char* ByteOrderMarkHint() {
+  return "Datoteka se za\xE8ne s tremi bajti EF BB BF, oznako vrstnega reda bajtov UTF-8 (BOM), "
+         "ki jo dodajo nekateri urejevalniki (na primer Bele\x9Enica); shranite jo brez nje (v "
+         "Bele\x9Enici: Shrani kot, kodiranje UTF-8 namesto UTF-8 z BOM ali ANSI).";
+}
+
 TSubmissionResult GradeSubmission(const TExercise& ex, const std::string& path,
+                                  const TGradeOptions& options) {
+  TSubmission s;
+  s.named = s.path = s.id = path;
+  return GradeSubmission(ex, s, options);
+}
+
+TSubmissionResult GradeSubmission(const TExercise& ex, const TSubmission& submission,
                                   const TGradeOptions& options) {
   TSubmissionResult result;
   try {
-    result.submission = path;
+    result.submission = submission.named;
+    result.id = submission.id;
     for (const TExerciseTest& t : ex.tests) result.maxScore += t.points;
-    Grade(ex, path, options, result);
+    if (!submission.fault.empty()) {
+      result.unreadable = true;
+      AllTests(ex, result, submission.fault);
+    } else {
+      Grade(ex, submission.path, options, result);
+    }
   } catch (const std::bad_alloc&) {
     // Nothing here may allocate: what the result held is released, and the caller says it once.
     std::vector<TTestResult>().swap(result.tests);
     std::string().swap(result.submission);
+    std::string().swap(result.id);
     result.score = 0;
     result.outOfMemory = true;
   }
@@ -112,6 +141,18 @@ bool GradeClassInOrder(const TExercise& ex, const std::vector<std::string>& path
       paths.size(), jobs, ResultWindow(jobs),
       [&](size_t i, TSubmissionResult& out) {
         out = GradeSubmission(ex, paths[i], options);
+        return !out.outOfMemory;
+      },
+      emit);
+}
+
+bool GradeClassInOrder(const TExercise& ex, const std::vector<TSubmission>& submissions, int jobs,
+                       const std::function<void(TSubmissionResult&&)>& emit,
+                       const TGradeOptions& options) {
+  return ParallelInOrder<TSubmissionResult>(
+      submissions.size(), jobs, ResultWindow(jobs),
+      [&](size_t i, TSubmissionResult& out) {
+        out = GradeSubmission(ex, submissions[i], options);
         return !out.outOfMemory;
       },
       emit);

@@ -34,9 +34,21 @@ struct TTestResult {
   int32_t firstDifference = -1;
 };
 
+// One submission of a class as the command line gave it.
+struct TSubmission {
+  std::string named;    // as named on the command line: a file, or a folder that holds it
+  std::string path;     // the file that is graded
+  std::string id;       // the student's identifier, UTF-8 or bytes as the platform named it
+  bool folder = false;  // whether `named` is a folder, whose report is named by the identifier
+  // When not empty, why nothing in `named` can be graded (Windows-1250, one line): the submission
+  // then has the status of an unreadable one.
+  std::string fault;
+};
+
 // The result of one submission: one test result for each test of the exercise, in its order.
 struct TSubmissionResult {
   std::string submission;  // the file as named on the command line
+  std::string id;          // the student's identifier
   int32_t score = 0;
   int32_t maxScore = 0;
   // The submission could not be read (missing, no regular file, a link not followed, a read
@@ -60,12 +72,25 @@ struct TGradeOptions {
 TSubmissionResult GradeSubmission(const TExercise& ex, const std::string& path,
                                   const TGradeOptions& options = TGradeOptions());
 
+// GradeSubmission for one submission of a class: its file, or its fault for every test.
+TSubmissionResult GradeSubmission(const TExercise& ex, const TSubmission& submission,
+                                  const TGradeOptions& options);
+
+// The sentence that follows the load message of a submission that begins with a UTF-8 byte order
+// mark, in Windows-1250 without a line break.
+const char* ByteOrderMarkHint();
+
 // Grades every submission with up to `jobs` threads and hands each result to `emit` as soon as
 // those of all submissions before it have been handed on: in the order of `paths`, one call at a
 // time, whatever `jobs` is. Grading keeps only a few submissions ahead of the next one handed on,
 // so a class of any size needs little memory. Returns false, with no further result handed on,
 // when memory ran out. `emit` must not throw.
 bool GradeClassInOrder(const TExercise& ex, const std::vector<std::string>& paths, int jobs,
+                       const std::function<void(TSubmissionResult&&)>& emit,
+                       const TGradeOptions& options = TGradeOptions());
+
+// GradeClassInOrder for submissions whose file, identifier or fault is known.
+bool GradeClassInOrder(const TExercise& ex, const std::vector<TSubmission>& submissions, int jobs,
                        const std::function<void(TSubmissionResult&&)>& emit,
                        const TGradeOptions& options = TGradeOptions());
 

@@ -28,6 +28,9 @@ struct TRunOutcome {
 // memory runs out.
 TRunOutcome RunOnStack(const TProgram& prog, const TStack& initial);
 
+// The same run with at most `maxSteps` steps, whose limit message then names `maxSteps`.
+TRunOutcome RunOnStack(const TProgram& prog, const TStack& initial, int32_t maxSteps);
+
 // `text` without the line feed that ends a message.
 std::string MessageLine(std::string text);
 

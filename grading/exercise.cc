@@ -110,20 +110,43 @@ std::vector<TExerciseTest> GenerateTests(const TTestGenerator& gen) {
   for (int32_t i = 0; i < gen.count; ++i) {
     int32_t below = rng.Between(gen.belowMin, gen.belowMax);
     int32_t n = rng.Between(gen.nMin, gen.nMax);
-    int32_t items = below + n + 1;
+    int32_t items = below + n + (gen.countOnTop ? 1 : 0);
     TExerciseTest t;
     t.name = gen.name + "-" + std::to_string(i + 1);
     t.stackName = t.name;
     t.points = gen.points;
+    t.visibility = gen.visibility;
+    t.feedback = gen.feedback;
+    t.generator = gen.name;
     t.stack.Reset(items);
     for (int32_t k = 0; k < below + n; ++k) {
-      t.stack[k] = TStackItem::Number(rng.Between(gen.valueMin, gen.valueMax));
+      bool deep = k < below && gen.ownBelowValues;
+      if (gen.markPercent > 0 && rng.Between(0, 99) < gen.markPercent) {
+        t.stack[k] = TStackItem::Mark();
+        continue;
+      }
+      t.stack[k] = TStackItem::Number(deep ? rng.Between(gen.belowValueMin, gen.belowValueMax)
+                                           : rng.Between(gen.valueMin, gen.valueMax));
     }
-    t.stack[below + n] = TStackItem::Number(n);
+    if (gen.countOnTop) t.stack[below + n] = TStackItem::Number(n);
     t.stack.SetCount(items);
     tests.push_back(std::move(t));
   }
   return tests;
+}
+
+const char* VisibilityName(TVisibility v) {
+  switch (v) {
+    case TVisibility::kVisible:
+      return "visible";
+    case TVisibility::kHidden:
+      return "hidden";
+    case TVisibility::kAfterDueDate:
+      return "after_due_date";
+    case TVisibility::kAfterPublished:
+      break;
+  }
+  return "after_published";
 }
 
 bool CompleteExpected(TExercise& ex, std::FILE* err) {
@@ -144,7 +167,7 @@ bool CompleteExpected(TExercise& ex, std::FILE* err) {
                    at.c_str(), name.c_str());
       return false;
     }
-    TRunOutcome run = RunOnStack(*ex.reference, t.stack);
+    TRunOutcome run = RunOnStack(*ex.reference, t.stack, ex.maxSteps);
     if (run.end != TStop::kEnded) {
       std::fprintf(err,
                    "%sReferen\xE8ni program \"%s\" se na testu \"%s\" ne izvede do konca: %s\n",

@@ -10,22 +10,40 @@
 #include <vector>
 
 #include "machine/item.h"
+#include "machine/limits.h"
 #include "machine/stack.h"
 #include "text/instruction.h"
 #include "text/program.h"
 
 namespace skladar {
 
+// Who sees the details of a test (its stacks and messages) in the outputs meant for students, in
+// the words of Gradescope's results: the stacks of any test that is not kVisible are never shown
+// there, only its name, result and points.
+enum class TVisibility {
+  kVisible,         // "visible": shown at once (the default)
+  kHidden,          // "hidden": never shown to the student
+  kAfterDueDate,    // "after_due_date": shown after the due date
+  kAfterPublished,  // "after_published": shown once the grades are published
+};
+
+// The name of `v` as the exercise file and Gradescope's results spell it.
+const char* VisibilityName(TVisibility v);
+
 // One test: a stack that a submission starts from, and the final stack it must leave.
 struct TExerciseTest {
   std::string name;  // UTF-8; names the test in every output
   int32_t points = 0;
   TStack stack;
-  std::string stackName;     // how messages name the test stack: its file, or the test's name
-  std::string origin;        // where the test was given ("file:line"), for messages; may be empty
-  std::string expectedFile;  // the file that gave `expected`, if a file did
-  bool hasExpected = false;  // whether `expected` holds the final stack of a correct result
+  std::string stackName;       // how messages name the test stack: its file, or the test's name
+  std::string origin;          // where the test was given ("file:line"), for messages; may be empty
+  std::string expectedFile;    // the file that gave `expected`, if a file did
+  bool hasExpected = false;    // whether `expected` holds the final stack of a correct result
+  bool givenExpected = false;  // whether the exercise gave `expected` (no judge found it)
   std::vector<TStackItem> expected;  // bottom first
+  TVisibility visibility = TVisibility::kVisible;
+  std::string feedback;   // UTF-8, the teacher's words shown when the test is not passed
+  std::string generator;  // the name of the generator that made the test, empty if none did
 };
 
 // Executing `opcode` at least once leaves `percent` of a passed test's points.
@@ -41,15 +59,24 @@ enum class TJudge {
 };
 
 // Tests drawn at random: `count` stacks of `below` deeper items, `n` items and the count n on
-// top, with values in [valueMin, valueMax]; the same seed gives the same stacks everywhere.
+// top, with values in [valueMin, valueMax] (the deeper items in their own range when it is given);
+// each item other than the count is a mark with a chance of `markPercent` in a hundred. Without
+// `countOnTop` the stack ends with its n items. The same seed gives the same stacks everywhere, and
+// a generator that uses none of the later fields draws what it drew before they existed.
 struct TTestGenerator {
   std::string name = "random";  // the tests are named name-1, name-2, ...
   int32_t count = 0;
   int32_t nMin = 0, nMax = 0;
   int32_t valueMin = 0, valueMax = 0;
   int32_t belowMin = 0, belowMax = 0;
+  bool ownBelowValues = false;  // whether the deeper items take their values from the range below
+  int32_t belowValueMin = 0, belowValueMax = 0;
+  int32_t markPercent = 0;
+  bool countOnTop = true;
   uint64_t seed = 0;
   int32_t points = 0;
+  TVisibility visibility = TVisibility::kVisible;
+  std::string feedback;
 };
 
 // An exercise. It is read-only while submissions are graded, so any number of threads may share
@@ -64,7 +91,12 @@ struct TExercise {
   TJudge judge = TJudge::kReference;
   std::shared_ptr<const TProgram> reference;  // null when every test has its expected stack
   std::string referenceName;                  // the reference program's file
+  int32_t maxSteps = kMaxSteps;               // the most steps a run of a test may execute
+  std::vector<TTestGenerator> generators;     // those that made tests, in the file's order
 };
+
+// The most steps an exercise may allow a run.
+constexpr int32_t kMaxExerciseSteps = 10000000;
 
 // The largest number of points one test may give.
 constexpr int32_t kMaxTestPoints = 1000000;

@@ -63,8 +63,8 @@ std::string OneLine(std::string text) {
 // Reads one exercise file; every check prints its message through Fail.
 class TExerciseReader {
  public:
-  TExerciseReader(const std::string& path, std::FILE* err, bool followSymlinks)
-      : path(path), err(err), followSymlinks(followSymlinks) {
+  TExerciseReader(const std::string& path, std::FILE* err, const TExerciseReadOptions& options)
+      : path(path), err(err), followSymlinks(options.followSymlinks), options(options) {
     size_t slash = path.rfind('/');
     folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   }
@@ -93,6 +93,8 @@ class TExerciseReader {
                int64_t& out);
   bool Range(const toml::table& tbl, std::string_view key, bool required, int64_t lo, int64_t hi,
              int32_t& outLo, int32_t& outHi);
+  bool Bool(const toml::table& tbl, std::string_view key, bool& out);
+  bool Visibility(const toml::table& tbl, TVisibility& out);
   bool StackValue(const toml::table& tbl, std::string_view textKey, std::string_view fileKey,
                   bool required, const std::string& testName, size_t maxItems, TStack& stack,
                   bool& given, std::string& stackName);
@@ -124,6 +126,7 @@ class TExerciseReader {
   const std::string path;
   std::FILE* err;
   const bool followSymlinks;
+  const TExerciseReadOptions options;
   std::string folder;
   int64_t items = 0;  // on the test stacks and the expected stacks read so far
 };
@@ -169,6 +172,32 @@ bool TExerciseReader::Integer(const toml::table& tbl, std::string_view key, bool
   }
   out = v;
   return true;
+}
+
+bool TExerciseReader::Bool(const toml::table& tbl, std::string_view key, bool& out) {
+  const toml::node* node = tbl.get(key);
+  if (node == nullptr) return true;
+  if (!node->is_boolean()) {
+    return Fail(node->source(), "klju\xC4\x8D " + Quoted(key) + " mora biti true ali false");
+  }
+  out = node->as_boolean()->get();
+  return true;
+}
+
+bool TExerciseReader::Visibility(const toml::table& tbl, TVisibility& out) {
+  std::string name;
+  if (!String(tbl, "visibility", false, name)) return false;
+  if (tbl.get("visibility") == nullptr) return true;
+  for (TVisibility v : {TVisibility::kVisible, TVisibility::kHidden, TVisibility::kAfterDueDate,
+                        TVisibility::kAfterPublished}) {
+    if (name == VisibilityName(v)) {
+      out = v;
+      return true;
+    }
+  }
+  return Fail(tbl.get("visibility")->source(),
+              "klju\xC4\x8D \"visibility\" mora biti \"visible\", \"hidden\", "
+              "\"after_due_date\" ali \"after_published\"");
 }
 
 bool TExerciseReader::Range(const toml::table& tbl, std::string_view key, bool required, int64_t lo,
@@ -319,8 +348,10 @@ bool TExerciseReader::Tests(const toml::table& root, TExercise& ex, std::set<std
     bool given = false;
     std::string expectedName;
     TStack expected;
-    if (!KnownKeys(tbl, {"name", "points", "stack", "file", "expected", "expected_file"}) ||
+    if (!KnownKeys(tbl, {"name", "points", "stack", "file", "expected", "expected_file",
+                         "visibility", "feedback"}) ||
         !String(tbl, "name", true, t.name) || !Name(tbl.get("name"), t.name) ||
+        !Visibility(tbl, t.visibility) || !String(tbl, "feedback", false, t.feedback) ||
         !Integer(tbl, "points", false, 0, kMaxTestPoints, points) ||
         !StackValue(tbl, "stack", "file", true, t.name, ItemsLeft(ex), t.stack, given,
                     t.stackName) ||
@@ -341,6 +372,7 @@ bool TExerciseReader::Tests(const toml::table& root, TExercise& ex, std::set<std
                                     "nima referen\xC4\x8Dnega programa (\"reference\")");
     }
     t.points = static_cast<int32_t>(points);
+    t.givenExpected = t.hasExpected;
     t.expected.assign(expected.Items(), expected.Items() + expected.Count());
     t.origin = Origin(tbl.source());
     t.expectedFile = t.hasExpected && expectedName != t.name ? expectedName : std::string();
@@ -352,17 +384,24 @@ bool TExerciseReader::Tests(const toml::table& root, TExercise& ex, std::set<std
 bool TExerciseReader::Generator(const toml::table& tbl, TExercise& ex,
                                 std::set<std::string>& names) {
   TTestGenerator gen;
-  int64_t count = 0, seed = 0, points = ex.points;
-  if (!KnownKeys(tbl, {"name", "count", "n", "values", "below", "seed", "points"}) ||
+  int64_t count = 0, seed = 0, points = ex.points, marks = 0;
+  if (!KnownKeys(tbl, {"name", "count", "n", "values", "below", "seed", "points", "below_values",
+                       "marks", "count_on_top", "visibility", "feedback"}) ||
       !String(tbl, "name", false, gen.name) ||
       !Integer(tbl, "count", true, 1, kMaxGenerated, count) ||
       !Range(tbl, "n", true, 0, kMaxGeneratedItems, gen.nMin, gen.nMax) ||
       !Range(tbl, "values", true, INT32_MIN, INT32_MAX, gen.valueMin, gen.valueMax) ||
       !Range(tbl, "below", false, 0, kMaxGeneratedItems, gen.belowMin, gen.belowMax) ||
       !Integer(tbl, "seed", true, 0, INT64_MAX, seed) ||
-      !Integer(tbl, "points", false, 0, kMaxTestPoints, points)) {
+      !Integer(tbl, "points", false, 0, kMaxTestPoints, points) ||
+      !Range(tbl, "below_values", false, INT32_MIN, INT32_MAX, gen.belowValueMin,
+             gen.belowValueMax) ||
+      !Integer(tbl, "marks", false, 0, 100, marks) || !Bool(tbl, "count_on_top", gen.countOnTop) ||
+      !Visibility(tbl, gen.visibility) || !String(tbl, "feedback", false, gen.feedback)) {
     return false;
   }
+  gen.ownBelowValues = tbl.contains("below_values");
+  gen.markPercent = static_cast<int32_t>(marks);
   if (ex.reference == nullptr && ex.judge == TJudge::kReference) {
     return Fail(tbl.source(),
                 "tvorjeni testi potrebujejo referen\xC4\x8Dni program (\"reference\")");
@@ -390,6 +429,7 @@ bool TExerciseReader::Generator(const toml::table& tbl, TExercise& ex,
     t.origin = Origin(tbl.source());
     Add(ex, std::move(t));
   }
+  ex.generators.push_back(std::move(gen));
   return true;
 }
 
@@ -425,28 +465,40 @@ bool TExerciseReader::Read(TExercise& ex) {
   }
   int64_t points = ex.points;
   std::set<std::string> names;
-  if (!KnownKeys(root,
-                 {"name", "title", "text", "points", "reference", "rules", "tests", "generate"}) ||
+  int64_t maxSteps = kMaxSteps;
+  if (!KnownKeys(root, {"name", "title", "text", "points", "max_steps", "reference", "rules",
+                        "tests", "generate"}) ||
       !String(root, "name", true, ex.name) || !String(root, "title", true, ex.title) ||
       !String(root, "text", false, ex.text) ||
-      !Integer(root, "points", false, 0, kMaxTestPoints, points)) {
+      !Integer(root, "points", false, 0, kMaxTestPoints, points) ||
+      !Integer(root, "max_steps", false, 1, kMaxExerciseSteps, maxSteps)) {
     return false;
   }
   ex.points = static_cast<int32_t>(points);
+  ex.maxSteps = static_cast<int32_t>(maxSteps);
   if (!Reference(root, ex) || !Rules(root, ex) || !Tests(root, ex, names) ||
       !Generators(root, ex, names)) {
     return false;
   }
-  if (ex.tests.empty()) return Fail(root.source(), "naloga nima nobenega testa");
+  if (ex.tests.empty() && !options.testsMayFollow) {
+    return Fail(root.source(), "naloga nima nobenega testa");
+  }
   std::string fault = ExerciseLimitFault(ex);
   if (!fault.empty()) return Fail(root.source(), fault);
-  return CompleteExpected(ex, err);
+  return !options.completeExpected || ex.tests.empty() || CompleteExpected(ex, err);
 }
 
 }  // namespace
 
 bool ReadExerciseFile(const std::string& path, TExercise& ex, std::FILE* err, bool followSymlinks) {
-  return TExerciseReader(path, err, followSymlinks).Read(ex);
+  TExerciseReadOptions options;
+  options.followSymlinks = followSymlinks;
+  return ReadExerciseFile(path, ex, err, options);
+}
+
+bool ReadExerciseFile(const std::string& path, TExercise& ex, std::FILE* err,
+                      const TExerciseReadOptions& options) {
+  return TExerciseReader(path, err, options).Read(ex);
 }
 
 }  // namespace skladar

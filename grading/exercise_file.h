@@ -18,6 +18,19 @@ namespace skladar {
 bool ReadExerciseFile(const std::string& path, TExercise& ex, std::FILE* err,
                       bool followSymlinks = false);
 
+// How ReadExerciseFile may read an exercise.
+struct TExerciseReadOptions {
+  bool followSymlinks = false;  // whether files that are symbolic links are read
+  bool testsMayFollow = false;  // an exercise without tests is read, for --tests to add them
+  // Whether every test gets its expected stack from the judge; without it the tests that gave
+  // none are left without, for a check that runs the reference itself.
+  bool completeExpected = true;
+};
+
+// ReadExerciseFile with `options`.
+bool ReadExerciseFile(const std::string& path, TExercise& ex, std::FILE* err,
+                      const TExerciseReadOptions& options);
+
 }  // namespace skladar
 
 #endif  // SKLADAR_GRADING_EXERCISE_FILE_H_

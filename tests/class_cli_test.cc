@@ -53,6 +53,13 @@ void ExpectGolden(const std::string& name, const std::string& actual) {
   EXPECT_EQ(actual, skladar::ReadFile(path)) << "golden file " << name;
 }
 
+const std::string kClassUsage =
+    "Uporaba: skladar-grade [MO\x8ENOSTI] --exercise NALOGA|reverse [--] ODDAJA...\n"
+    "   ali: skladar-grade --check NALOGA [--tests POT] [--utf8]\n"
+    "Mo\x9Enosti: --tests POT, --jobs N, --format text|csv|json|jsonl|gradescope|canvas-csv|\n"
+    "          moodle-csv, --bom, --reports MAPA, --summary DATOTEKA.html, --file IME,\n"
+    "          --id-pattern IZRAZ, --utf8, --follow-symlinks (gl. man skladar-grade)\n";
+
 const std::vector<std::string> kClassOf6 = {"correct.txt", "almost.txt",  "wrong.txt",
                                             "failing.txt", "endless.txt", "broken.txt"};
 
@@ -155,10 +162,7 @@ TEST(ClassCommand, ReportOfTheBuiltInExercise) {
 }
 
 TEST(ClassCommand, FaultsOfTheGraderAndOfTheCommandLine) {
-  const std::string usage =
-      "Uporaba: skladar-grade [MO\x8ENOSTI] --exercise NALOGA|reverse [--] ODDAJA...\n"
-      "Mo\x9Enosti: --tests POT, --jobs N, --format text|csv|json|jsonl|gradescope,\n"
-      "          --reports MAPA, --utf8, --follow-symlinks (gl. man skladar-grade)\n";
+  const std::string usage = kClassUsage;
   const std::string dashHint =
       "skladar-grade: oddajo, katere ime se za\xE8ne z \"-\", podajte za \"--\" (na primer "
       "-- -x.txt).\n";
@@ -213,7 +217,9 @@ TEST(ClassCommand, FaultsOfTheGraderAndOfTheCommandLine) {
       {"unknown format",
        {"--exercise", "reverse", "--format", "xml", "correct.txt"},
        2,
-       "skladar-grade: --format: xml not in {text,csv,json,jsonl,gradescope}\n" + usage},
+       "skladar-grade: --format: xml not in "
+       "{text,csv,json,jsonl,gradescope,canvas-csv,moodle-csv}\n" +
+           usage},
       {"jobs 0",
        {"--exercise", "reverse", "--jobs", "0", "correct.txt"},
        2,

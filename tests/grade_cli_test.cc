@@ -258,8 +258,12 @@ TEST(SkladarGradeCommandLine, HelpAndVersion) {
   // The usage of the three-argument form, then that of the class form.
   EXPECT_EQ(kUsage +
                 "Uporaba: skladar-grade [MO\x8ENOSTI] --exercise NALOGA|reverse [--] ODDAJA...\n"
-                "Mo\x9Enosti: --tests POT, --jobs N, --format text|csv|json|jsonl|gradescope,\n"
-                "          --reports MAPA, --utf8, --follow-symlinks (gl. man skladar-grade)\n",
+                "   ali: skladar-grade --check NALOGA [--tests POT] [--utf8]\n"
+                "Mo\x9Enosti: --tests POT, --jobs N, "
+                "--format text|csv|json|jsonl|gradescope|canvas-csv|\n"
+                "          moodle-csv, --bom, --reports MAPA, --summary DATOTEKA.html, --file "
+                "IME,\n"
+                "          --id-pattern IZRAZ, --utf8, --follow-symlinks (gl. man skladar-grade)\n",
             help.out);
   EXPECT_EQ("", help.err);
   EXPECT_EQ(0, help.status);

@@ -95,11 +95,12 @@ TEST(HostileFiles, EveryCaseEndsWithItsMessageAndChangesNothingOutsideTheReports
        0,
        kHeader + "sub/fifo.txt" + kRow0 + "sub/ok.txt,100,100,10,10,10,10,10,10,10,10,10,10\n",
        "Ne morem odpreti izhodne datoteke \"sub/fifo.txt\" (je cev FIFO).\n"},
-      {"a folder submission",
+      {"a folder submission with no .txt file",
        {"sub/folder.txt"},
        0,
        kHeader + "sub/folder.txt" + kRow0,
-       "Ne morem odpreti izhodne datoteke \"sub/folder.txt\" (je mapa).\n"},
+       "V mapi z oddajo \"sub/folder.txt\" ni datoteke .txt (mapa je prazna); izberite "
+       "datoteko z --file.\n"},
       {"a device submission",
        {"/dev/zero"},
        0,
@@ -140,7 +141,8 @@ TEST(HostileFiles, EveryCaseEndsWithItsMessageAndChangesNothingOutsideTheReports
        {"--reports", ".", "sub/folder.txt"},
        3,
        "~sub/folder.txt,0",
-       "Ne morem odpreti izhodne datoteke \"sub/folder.txt\" (je mapa).\n"
+       "V mapi z oddajo \"sub/folder.txt\" ni datoteke .txt (mapa je prazna); izberite "
+       "datoteko z --file.\n"
        "Ne morem zapisati poro\xE8ila \"./folder.txt.report.txt\" (Is a directory).\n"},
       {"a FIFO test file",
        {"--tests", "t/fifo.stack", "sub/ok.txt"},

@@ -57,6 +57,9 @@ std::string JsonSubmission(const TExercise& ex, const TSubmissionResult& result)
   AppendField(out, "submission");
   AppendJsonString(out, BytesToUtf8(result.submission));
   out += ", ";
+  AppendField(out, "id");
+  AppendJsonString(out, BytesToUtf8(result.id));
+  out += ", ";
   AppendNumber(out, "score", result.score);
   out += ", ";
   AppendNumber(out, "max_score", result.maxScore);
@@ -68,6 +71,9 @@ std::string JsonSubmission(const TExercise& ex, const TSubmissionResult& result)
     if (i > 0) out += ", ";
     out += '{';
     AppendTestHead(out, ex.tests[i], r, StatusName(r.status));
+    AppendField(out, "visibility");
+    AppendJsonString(out, VisibilityName(ex.tests[i].visibility));
+    out += ", ";
     AppendNumber(out, "steps", r.steps);
     out += ", ";
     AppendField(out, "message");
@@ -117,6 +123,9 @@ std::string FormatGradescope(const TExercise& ex, const TSubmissionResult& resul
     const TTestResult& r = result.tests[i];
     out += "    {";
     AppendTestHead(out, ex.tests[i], r, r.status == TTestStatus::kPassed ? "passed" : "failed");
+    AppendField(out, "visibility");
+    AppendJsonString(out, VisibilityName(ex.tests[i].visibility));
+    out += ", ";
     AppendField(out, "output");
     AppendJsonString(out, ReportTestDetails(ex.tests[i], r));
     out += i + 1 < result.tests.size() ? "},\n" : "}\n";

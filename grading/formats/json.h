@@ -11,16 +11,18 @@
 
 namespace skladar {
 
-// One JSON object for a submission: submission, score, max_score and tests, each test with name,
-// score, max_score, status (passed, failed or error), steps, message (UTF-8), expected and got
-// (null when the program did not run). On one line, without a line break.
+// One JSON object for a submission: submission, id, score, max_score and tests, each test with
+// name, score, max_score, status (passed, failed or error), visibility, steps, message (UTF-8),
+// expected and got (null when the program did not run): everything, for the teacher. On one line,
+// without a line break.
 std::string JsonSubmission(const TExercise& ex, const TSubmissionResult& result);
 
 // A JSON array of the submissions' objects, one a line.
 std::string FormatJson(const TExercise& ex, const std::vector<TSubmissionResult>& results);
 
-// The results.json that Gradescope's autograder reads, for one submission: score, output, and tests
-// with name, score, max_score, status (passed or failed) and output.
+// The results.json that Gradescope's autograder reads, for one submission: score, output (the
+// report's heading), and tests with name, score, max_score, status (passed or failed), visibility
+// and output (the report's lines about the test, which hide the stacks of a test not visible).
 std::string FormatGradescope(const TExercise& ex, const TSubmissionResult& result);
 
 }  // namespace skladar

@@ -54,6 +54,7 @@ std::string StackText(const std::vector<TStackItem>& items) {
 std::string ReportHeading(const TExercise& ex, const TSubmissionResult& result) {
   std::string out = "Naloga: " + ex.name;
   if (!ex.title.empty()) out += " - " + ex.title;
+  if (!ex.text.empty()) out += "\n" + ex.text;
   out += "\nOddaja: " + BytesToUtf8(result.submission);
   out += "\nSkupaj: " + std::to_string(result.score) + "/" + std::to_string(result.maxScore) +
          " to\xC4\x8Dk\n";
@@ -61,6 +62,7 @@ std::string ReportHeading(const TExercise& ex, const TSubmissionResult& result) 
 }
 
 std::string ReportTestDetails(const TExerciseTest& test, const TTestResult& result) {
+  if (test.visibility != TVisibility::kVisible) return "  (podrobnosti tega testa so skrite)\n";
   std::vector<TStackItem> initial(test.stack.Items(), test.stack.Items() + test.stack.Count());
   std::string out = kTestLabel + StackText(initial) + "\n";
   out += kExpectedLabel + StackText(test.expected) + "\n";
@@ -75,6 +77,13 @@ std::string ReportTestDetails(const TExerciseTest& test, const TTestResult& resu
     out += kGotLabel + std::string("(program se ni izvajal)\n");
   }
   out += "  Sporo\xC4\x8Dilo: " + Cp1250ToUtf8(result.message) + "\n";
+  if (result.status == TTestStatus::kFailed && !test.feedback.empty()) {
+    std::string feedback = test.feedback;
+    while (!feedback.empty() && feedback.back() == '\n') feedback.pop_back();
+    out += "  Namig: ";
+    for (char c : feedback) out += c == '\n' ? std::string("\n         ") : std::string(1, c);
+    out += "\n";
+  }
   return out;
 }
 

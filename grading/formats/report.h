@@ -17,10 +17,12 @@ namespace skladar {
 // Windows-1250, or in UTF-8 when `utf8` is set.
 std::string FormatReport(const TExercise& ex, const TSubmissionResult& result, bool utf8);
 
-// The heading of the report, in UTF-8: the exercise, the submission and its score.
+// The heading of the report, in UTF-8: the exercise with its text, the submission and its score.
 std::string ReportHeading(const TExercise& ex, const TSubmissionResult& result);
 
-// The lines of the report about one test below its verdict line, in UTF-8.
+// The lines of the report about one test below its verdict line, in UTF-8: its stacks, steps and
+// message, and the test's feedback when it failed; for a test that is not visible, one line that
+// says its details are hidden.
 std::string ReportTestDetails(const TExerciseTest& test, const TTestResult& result);
 
 // A stack as the trace shows it: "(3) 1 mark 2", bottom first.
