@@ -80,8 +80,9 @@ bool TInputFile::Open(const std::string& path, TFilePolicy policy) {
     ::close(fd);
     return false;
   }
+  // O_NONBLOCK only kept the open from waiting; a regular file is read as any other.
   int fl = policy.regularOnly ? ::fcntl(fd, F_GETFL) : 0;
-  if (policy.regularOnly && (fl < 0 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0)) {
+  if (fl < 0 || (policy.regularOnly && ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0)) {
     reason = SystemReason(errno);
     ::close(fd);
     return false;
@@ -117,7 +118,10 @@ TBoundedRead ReadBounded(std::FILE* f, size_t limit, int64_t countTo, std::strin
   while (read.size < countTo) {
     int64_t want = std::min(static_cast<int64_t>(sizeof block), countTo - read.size);
     size_t n = std::fread(block, 1, static_cast<size_t>(want), f);
-    if (n == 0) break;
+    if (n == 0) {
+      if (std::ferror(f) != 0) read.error = errno;
+      break;
+    }
     int64_t room = std::max(static_cast<int64_t>(limit) - read.size, int64_t{0});
     bytes.append(block, std::min(n, static_cast<size_t>(room)));
     read.size += static_cast<int64_t>(n);

@@ -60,6 +60,8 @@ struct TBoundedRead {
   int64_t size = 0;
   // Whether a read failed (not the end of the stream); `size` is then what came before.
   bool failed = false;
+  // The system's error number of the failed read (0 when the stream did not set one).
+  int error = 0;
 };
 
 // Reads the stream `f` into `bytes`, keeping at most `limit` bytes. A stream that can seek is read

@@ -160,6 +160,7 @@ TEST(ReadBounded, AReadErrorIsAnError) {
   std::string bytes;
   TBoundedRead read = ReadBounded(in.get(), 100, 1000, bytes);
   EXPECT_TRUE(read.failed);
+  EXPECT_EQ(EIO, read.error);
   EXPECT_EQ(3, read.size);
 }
 
