@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <system_error>
 
+#include "engine/initial_stack.h"
 #include "engine/run.h"
-#include "engine/stack_words.h"
 #include "engine/trace.h"
 #include "machine/stack.h"
 #include "text/diagnostic.h"
@@ -28,24 +28,14 @@ bool LoadProgram(const char* name, TProgram& prog, TDiagnostic* error) {
                    [&](std::FILE* f) { return prog.Load(f, error); });
 }
 
-bool LoadStackFile(const char* name, TStack& stack, TDiagnostic* error) {
-  return ReadInput(name, "datoteke s skladom", error,
-                   [&](std::FILE* f) { return stack.ReadFrom(f, error); });
-}
-
-// Builds the initial stack from the words after the program's name.
-bool LoadStack(int argc, char* const* argv, TStack& stack, TDiagnostic* error) {
-  if (argc == 3 && argv[2][0] == '@') return LoadStackFile(argv[2] + 1, stack, error);
-  return StackFromWords(argc - 2, argv + 2, stack, error);
-}
-
 }  // namespace
 
 bool RunTrace(int argc, char* const* argv, std::FILE* out, std::FILE* err) {
   TProgram prog;
   TStack initialStack;
   TDiagnostic error;
-  if (!LoadProgram(argv[1], prog, &error) || !LoadStack(argc, argv, initialStack, &error)) {
+  if (!LoadProgram(argv[1], prog, &error) ||
+      !StackFromArguments(argc - 2, argv + 2, initialStack, &error)) {
     Print(error, err);
     return false;
   }

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/check.h"
 #include "machine/executor.h"
 #include "machine/item.h"
 #include "machine/limits.h"
 #include "machine/stack.h"
-#include "text/check.h"
 
 namespace skladar {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/stack_words.h"
+#include "engine/initial_stack.h"
 #include "text/diagnostic.h"
 
 namespace skladar {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "engine/stack_words.h"
+#include "engine/initial_stack.h"
 #include "engine/trace.h"
 #include "engine/trace_line.h"
 #include "machine/item.h"
@@ -60,8 +60,7 @@ bool TSession::Open(std::string_view program, const std::vector<std::string>* wo
     for (std::string& word : copies) argv.push_back(word.data());
     stackRead = StackFromWords(static_cast<int>(argv.size()), argv.data(), initial, &loadError);
   } else {
-    TReader reader(stackFile);
-    stackRead = initial.ReadFrom(reader, &loadError);
+    stackRead = StackFromText(stackFile, initial, &loadError);
   }
   if (!stackRead) {
     messages = loadError.message;

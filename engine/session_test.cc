@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/stack_words.h"
+#include "base/message_buffer.h"
+#include "engine/initial_stack.h"
 #include "engine/trace.h"
 #include "machine/item.h"
 #include "text/diagnostic.h"
-#include "text/message_buffer.h"
 #include "text/reader.h"
 
 namespace skladar {

@@ -5,9 +5,9 @@
 #include <new>
 #include <utility>
 
+#include "base/input_file.h"
 #include "engine/run.h"
 #include "grading/class_run.h"
-#include "grading/input_file.h"
 #include "grading/thread_pool.h"
 #include "text/diagnostic.h"
 #include "text/program.h"
@@ -42,16 +42,14 @@ void Grade(const TExercise& ex, const std::string& path, const TGradeOptions& op
            TSubmissionResult& result) {
   TDiagnostic error;
   TProgram prog;
-  TInputFile file;
-  if (!file.Open(path, options.followSymlinks)) {
+  TFileFailure failure;
+  std::string reason;
+  bool loaded = ReadInputFile(path, HandedIn(options.followSymlinks), failure, reason,
+                              [&](std::FILE* f) { return prog.Load(f, &error); });
+  if (failure != TFileFailure::kNone) {
     result.unreadable = true;
-    AllTests(ex, result, MessageLine(UnreadableMessage(kCannotOpen, path, file.Reason())));
-    return;
-  }
-  bool loaded = prog.Load(file.get(), &error);
-  if (file.ReadFailed()) {
-    result.unreadable = true;
-    AllTests(ex, result, MessageLine(UnreadableMessage(kCannotRead, path, file.Reason())));
+    const char* what = failure == TFileFailure::kOpen ? kCannotOpen : kCannotRead;
+    AllTests(ex, result, MessageLine(UnreadableMessage(what, path, reason)));
     return;
   }
   if (!loaded) {

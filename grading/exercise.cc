@@ -5,13 +5,13 @@
 #include <string_view>
 #include <utility>
 
+#include "base/check.h"
 #include "engine/run.h"
 #include "grading/class_run.h"
 #include "grading/code_page.h"
 #include "grading/random.h"
 #include "grading/reversal.h"
 #include "machine/limits.h"
-#include "text/check.h"
 #include "text/diagnostic.h"
 #include "text/reader.h"
 

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <utility>
 
+#include "base/input_file.h"
 #include "grading/class_run.h"
 #include "grading/code_page.h"
-#include "grading/input_file.h"
 #include "machine/item.h"
 #include "machine/stack.h"
 #include "text/diagnostic.h"
@@ -38,18 +38,8 @@ constexpr size_t kMaxExerciseBytes = size_t{16} << 20;
 // read failed half-way, `reason` says why and `read` has printed nothing of its own.
 template <typename Read>
 bool ReadFromFile(const std::string& path, bool followSymlinks, std::string& reason, Read&& read) {
-  TInputFile file;
-  reason.clear();
-  if (!file.Open(path, followSymlinks)) {
-    reason = file.Reason();
-    return false;
-  }
-  bool ok = read(file.get());
-  if (file.ReadFailed()) {
-    reason = file.Reason();
-    return false;
-  }
-  return ok;
+  TFileFailure failure;
+  return ReadInputFile(path, HandedIn(followSymlinks), failure, reason, read);
 }
 
 // `text` on one line: every line break becomes a space.
@@ -444,7 +434,10 @@ bool TExerciseReader::Read(TExercise& ex) {
   bool tooLong = false;
   std::string reason;
   ReadFromFile(path, followSymlinks, reason, [&](std::FILE* f) {
-    return TInputFile::ReadStream(f, kMaxExerciseBytes, bytes, tooLong);
+    // Counting one byte past the limit tells a file too long.
+    TBoundedRead read = ReadBounded(f, kMaxExerciseBytes, kMaxExerciseBytes + 1, bytes);
+    tooLong = read.size > static_cast<int64_t>(kMaxExerciseBytes);
+    return !read.failed && !tooLong;
   });
   if (!reason.empty()) {
     std::fputs(UnreadableMessage("Ne morem odpreti datoteke z nalogo", path, reason).c_str(), err);

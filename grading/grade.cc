@@ -12,6 +12,8 @@
 #include <system_error>
 #include <utility>
 
+#include "base/message_buffer.h"
+#include "engine/initial_stack.h"
 #include "engine/run.h"
 #include "grading/grade_files.h"
 #include "grading/reversal.h"
@@ -21,7 +23,6 @@
 #include "machine/stack.h"
 #include "text/diagnostic.h"
 #include "text/file.h"
-#include "text/message_buffer.h"
 #include "text/program.h"
 
 namespace skladar {
@@ -65,8 +66,7 @@ void Print(const TDiagnostic& d, std::FILE* rept) {
 bool ReadTestStack(const char* inputName, TStack& initialStack, std::FILE* rept) {
   const char* shown = inputName != nullptr ? inputName : "";
   TDiagnostic error;
-  if (!ReadInput(inputName, "vhodne datoteke", &error,
-                 [&](std::FILE* f) { return initialStack.ReadFrom(f, &error); })) {
+  if (!StackFromFile(inputName, "vhodne datoteke", initialStack, &error)) {
     Print(error, rept);
     return false;
   }
@@ -103,23 +103,16 @@ void GradeSteps(const char* inputName, const char* outputName, std::FILE* rept,
   }
 
   TProgram prog;
-  const std::string cannotOpen = Format("Ne morem odpreti izhodne datoteke \"%s\".\n",
-                                        outputName != nullptr ? outputName : "");
-  std::FILE* f = OpenInput(outputName);
-  if (f == nullptr) {
-    GraderFault(outcome, rept, cannotOpen);
-    return;
-  }
   TDiagnostic error;
-  bool loaded = prog.Load(f, &error);
-  bool readFailed = !loaded && std::ferror(f) != 0;
-  CloseFile(f);
-  if (readFailed) {
-    GraderFault(outcome, rept, cannotOpen);
-    return;
-  }
-  if (!loaded) {
-    Print(error, rept);
+  if (!ReadInput(outputName, "izhodne datoteke", &error,
+                 [&](std::FILE* f) { return prog.Load(f, &error); })) {
+    // An output file that cannot be read is the grader's fault; one that does not load, the
+    // student's.
+    if (error.problem == TProblem::kCannotOpen) {
+      GraderFault(outcome, rept, error.message);
+    } else {
+      Print(error, rept);
+    }
     return;
   }
 

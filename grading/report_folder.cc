@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "grading/input_file.h"
+#include "base/input_file.h"
 
 namespace skladar {
 

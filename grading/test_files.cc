@@ -7,8 +7,8 @@
 #include <system_error>
 #include <utility>
 
+#include "base/input_file.h"
 #include "grading/code_page.h"
-#include "grading/input_file.h"
 #include "machine/stack.h"
 #include "text/diagnostic.h"
 #include "text/reader.h"
@@ -76,19 +76,18 @@ bool AddTestFiles(TExercise& ex, const std::vector<std::string>& paths, std::FIL
                    Utf8ToCp1250(t.name).c_str(), file.c_str());
       return false;
     }
-    TInputFile in;
-    if (!in.Open(file, followSymlinks)) {
-      std::fputs(UnreadableMessage("Ne morem odpreti vhodne datoteke", file, in.Reason()).c_str(),
-                 err);
-      return false;
-    }
     TDiagnostic error;
     int64_t left = kMaxExerciseItems - items;
-    TReader reader(in.get());
-    bool read = t.stack.ReadFrom(reader, &error, left > 0 ? static_cast<size_t>(left) : 0);
-    if (in.ReadFailed()) {
-      std::fputs(UnreadableMessage("Ne morem prebrati vhodne datoteke", file, in.Reason()).c_str(),
-                 err);
+    TFileFailure failure;
+    std::string reason;
+    bool read = ReadInputFile(file, HandedIn(followSymlinks), failure, reason, [&](std::FILE* f) {
+      TReader reader(f);
+      return t.stack.ReadFrom(reader, &error, left > 0 ? static_cast<size_t>(left) : 0);
+    });
+    if (failure != TFileFailure::kNone) {
+      const char* what = failure == TFileFailure::kOpen ? "Ne morem odpreti vhodne datoteke"
+                                                        : "Ne morem prebrati vhodne datoteke";
+      std::fputs(UnreadableMessage(what, file, reason).c_str(), err);
       return false;
     }
     if (!read) {

@@ -2,10 +2,10 @@
 // The binary instructions: add, sub, mul and the comparisons lt, le, gt, ge, eq, ne.
 #include <cstdint>
 
+#include "base/check.h"
 #include "machine/executor.h"
 #include "machine/item.h"
 #include "machine/stack.h"
-#include "text/check.h"
 #include "text/instruction.h"
 
 namespace skladar {

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "text/check.h"
+#include "base/check.h"
 
 namespace skladar {
 

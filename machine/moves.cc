@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <utility>
 
+#include "base/check.h"
 #include "machine/executor.h"
 #include "machine/item.h"
 #include "machine/stack.h"
-#include "text/check.h"
 #include "text/instruction.h"
 
 namespace skladar {

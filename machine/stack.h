@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/check.h"
 #include "machine/item.h"
 #include "machine/limits.h"
-#include "text/check.h"
 #include "text/diagnostic.h"
 #include "text/reader.h"
 

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/input_file.h"
 #include "text/ascii.h"
 #include "text/diagnostic.h"
 #include "text/reader.h"
@@ -20,34 +21,9 @@ namespace skladar {
 
 namespace {
 
-// The size of a seekable stream, or nothing for a pipe or a terminal. Leaves the stream at its
-// start when it can seek.
-std::optional<long long> SeekSize(std::FILE* f) {
-  if (std::fseek(f, 0, SEEK_END) != 0) return std::nullopt;
-  long size = std::ftell(f);
-  if (size < 0 || std::fseek(f, 0, SEEK_SET) != 0) return std::nullopt;
-  return size;
-}
-
 // Bytes past the limit are counted, to tell the size of a program that is too long, up to this
 // bound: a stream still going there (such as /dev/zero) is refused with the size counted so far.
 constexpr long long kMaxCountedBytes = 1LL << 30;
-
-// Reads `f` into `text` while it fits into the limit; bytes past the limit are only counted, up to
-// kMaxCountedBytes. Returns the number of bytes counted, or -1 when a read failed.
-long long ReadAtMostLimit(std::FILE* f, std::string& text) {
-  char block[65536];
-  long long total = 0;
-  while (total < kMaxCountedBytes) {
-    long long want = std::min(static_cast<long long>(sizeof block), kMaxCountedBytes - total);
-    size_t n = std::fread(block, 1, static_cast<size_t>(want), f);
-    if (n == 0) break;
-    size_t room = total < kMaxProgramBytes ? static_cast<size_t>(kMaxProgramBytes - total) : 0;
-    text.append(block, n < room ? n : room);
-    total += static_cast<long long>(n);
-  }
-  return std::ferror(f) != 0 ? -1 : total;
-}
 
 TDiagnostic TooLong(long long size) {
   return MakeDiagnostic(TProblem::kProgramTooLong, -1,
@@ -229,18 +205,11 @@ bool TProgram::Load(std::FILE* f, TDiagnostic* error) {
   labels.clear();
   labelAt.clear();
 
-  // A file too long is refused before anything is read. A stream that cannot tell its size, or
-  // outgrows the size it told, is counted to its end but held only up to the limit.
-  std::optional<long long> size = SeekSize(f);
-  if (size && *size > kMaxProgramBytes) {
-    *error = TooLong(*size);
-    return false;
-  }
   std::string text;
-  long long delivered = ReadAtMostLimit(f, text);
-  if (delivered < 0) return false;  // not the end of the file: the caller reports the read error
-  if (delivered > kMaxProgramBytes) {
-    *error = TooLong(delivered);
+  TBoundedRead read = ReadBounded(f, kMaxProgramBytes, kMaxCountedBytes, text);
+  if (read.failed) return false;  // not the end of the file: the caller reports the read error
+  if (read.size > kMaxProgramBytes) {
+    *error = TooLong(read.size);
     return false;
   }
   return LoadText(text, error);

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <utility>
 
+#include "base/check.h"
 #include "text/ascii.h"
-#include "text/check.h"
 
 namespace skladar {
 

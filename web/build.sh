@@ -36,7 +36,7 @@ module="$out/engine/skladar.mjs"
 mkdir -p "$obj" "$out/engine"
 # The core as the native build has it, without the process entries and the tests, and the glue.
 mapfile -t sources < <(
-  ls text/*.cc machine/*.cc engine/*.cc app/*.cc grading/grade.cc web/engine/*.cc |
+  ls base/*.cc text/*.cc machine/*.cc engine/*.cc app/*.cc grading/grade.cc web/engine/*.cc |
     grep -v -e '_test\.cc$' -e '^app/main\.cc$'
 )
 version=$(sed -n 's/^project(Skladar VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
@@ -46,7 +46,7 @@ digest=$(
     echo "$version"
     printf '%s\n' "${sources[@]}"
     cat "${sources[@]}"
-    find text machine engine app grading web/engine -maxdepth 1 -type f \
+    find base text machine engine app grading web/engine -maxdepth 1 -type f \
       \( -name '*.h' -o -name '*.inc' -o -name '*.js' \) | LC_ALL=C sort | xargs cat
     cat web/build.sh
   } | sha256sum | cut -d ' ' -f 1

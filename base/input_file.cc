@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
-#include "grading/input_file.h"
+#include "base/input_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 namespace skladar {
 
@@ -19,6 +21,15 @@ const char* KindReason(mode_t mode) {
   if (S_ISCHR(mode) || S_ISBLK(mode)) return "je naprava";
   if (S_ISLNK(mode)) return "je simbolna povezava, ki ji sledim le z --follow-symlinks";
   return "ni navadna datoteka";
+}
+
+// The size of a seekable stream, or nothing for a pipe or a terminal. Leaves the stream at its
+// start when it can seek.
+std::optional<int64_t> SeekSize(std::FILE* f) {
+  if (std::fseek(f, 0, SEEK_END) != 0) return std::nullopt;
+  long size = std::ftell(f);
+  if (size < 0 || std::fseek(f, 0, SEEK_SET) != 0) return std::nullopt;
+  return size;
 }
 
 }  // namespace
@@ -37,18 +48,19 @@ TInputFile::~TInputFile() {
   if (f != nullptr) std::fclose(f);
 }
 
-bool TInputFile::Open(const std::string& path, bool followSymlinks) {
+bool TInputFile::Open(const std::string& path, TFilePolicy policy) {
   if (f != nullptr) std::fclose(f);
   f = nullptr;
   reason.clear();
   // O_NONBLOCK keeps a FIFO without a writer from holding the open; the kind is checked on the
   // open file itself, so nothing can swap it in between.
-  int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (followSymlinks ? 0 : O_NOFOLLOW);
+  int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | (policy.regularOnly ? O_NONBLOCK : 0) |
+              (policy.followSymlinks ? 0 : O_NOFOLLOW);
   int fd = ::open(path.c_str(), flags);
   if (fd < 0) {
     int error = errno;
     struct stat st;
-    if (!followSymlinks && error == ELOOP && ::lstat(path.c_str(), &st) == 0 &&
+    if (!policy.followSymlinks && error == ELOOP && ::lstat(path.c_str(), &st) == 0 &&
         S_ISLNK(st.st_mode)) {
       reason = KindReason(st.st_mode);
     } else {
@@ -62,13 +74,15 @@ bool TInputFile::Open(const std::string& path, bool followSymlinks) {
     ::close(fd);
     return false;
   }
-  if (!S_ISREG(st.st_mode)) {
+  // A folder opens for reading, but only its first read would fail.
+  if (S_ISDIR(st.st_mode) || (policy.regularOnly && !S_ISREG(st.st_mode))) {
     reason = KindReason(st.st_mode);
     ::close(fd);
     return false;
   }
-  int fl = ::fcntl(fd, F_GETFL);
-  if (fl < 0 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0) {
+  // O_NONBLOCK only kept the open from waiting; a regular file is read as any other.
+  int fl = policy.regularOnly ? ::fcntl(fd, F_GETFL) : 0;
+  if (fl < 0 || (policy.regularOnly && ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0)) {
     reason = SystemReason(errno);
     ::close(fd);
     return false;
@@ -89,19 +103,31 @@ bool TInputFile::ReadFailed() {
   return true;
 }
 
-bool TInputFile::ReadStream(std::FILE* f, size_t limit, std::string& bytes, bool& tooLong) {
+TBoundedRead ReadBounded(std::FILE* f, size_t limit, int64_t countTo, std::string& bytes) {
+  TBoundedRead read;
   bytes.clear();
-  tooLong = false;
-  char block[65536];
-  size_t n;
-  while ((n = std::fread(block, 1, sizeof block, f)) > 0) {
-    if (n > limit - bytes.size()) {
-      tooLong = true;
-      return false;
-    }
-    bytes.append(block, n);
+  // A file too long is refused before anything is read. A stream that cannot tell its size, or
+  // outgrows the size it told, is counted but held only up to the limit.
+  std::optional<int64_t> size = SeekSize(f);
+  if (size && *size > static_cast<int64_t>(limit)) {
+    read.size = *size;
+    return read;
   }
-  return std::ferror(f) == 0;
+  countTo = std::max(countTo, static_cast<int64_t>(limit) + 1);
+  char block[65536];
+  while (read.size < countTo) {
+    int64_t want = std::min(static_cast<int64_t>(sizeof block), countTo - read.size);
+    size_t n = std::fread(block, 1, static_cast<size_t>(want), f);
+    if (n == 0) {
+      if (std::ferror(f) != 0) read.error = errno;
+      break;
+    }
+    int64_t room = std::max(static_cast<int64_t>(limit) - read.size, int64_t{0});
+    bytes.append(block, std::min(n, static_cast<size_t>(room)));
+    read.size += static_cast<int64_t>(n);
+  }
+  read.failed = std::ferror(f) != 0;
+  return read;
 }
 
 }  // namespace skladar

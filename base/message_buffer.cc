@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "text/message_buffer.h"
+#include "base/message_buffer.h"
 
 #include <cstdlib>
 #include <new>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Internal invariants that hold in every build type, release included.
-#ifndef SKLADAR_TEXT_CHECK_H_
-#define SKLADAR_TEXT_CHECK_H_
+#ifndef SKLADAR_BASE_CHECK_H_
+#define SKLADAR_BASE_CHECK_H_
 
 namespace skladar {
 
@@ -16,4 +16,4 @@ namespace skladar {
 #define SKLADAR_CHECK(cond) \
   ((cond) ? static_cast<void>(0) : ::skladar::AssertionFailed(#cond, __FILE__, __LINE__))
 
-#endif  // SKLADAR_TEXT_CHECK_H_
+#endif  // SKLADAR_BASE_CHECK_H_

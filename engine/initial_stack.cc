@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
-#include "engine/stack_words.h"
+#include "engine/initial_stack.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <string_view>
 #include <vector>
 
 #include "machine/limits.h"
 #include "text/ascii.h"
+#include "text/file.h"
+#include "text/reader.h"
 
 namespace skladar {
 
@@ -47,6 +51,22 @@ bool StackFromWords(int count, char* const* words, TStack& stack, TDiagnostic* e
   for (size_t i = 0; i < v.size(); ++i) stack[static_cast<int32_t>(i)] = v[i];
   stack.SetCount(static_cast<int32_t>(v.size()));
   return true;
+}
+
+bool StackFromText(std::string_view text, TStack& stack, TDiagnostic* error) {
+  TReader reader(text);
+  return stack.ReadFrom(reader, error);
+}
+
+bool StackFromFile(const char* name, const char* what, TStack& stack, TDiagnostic* error) {
+  return ReadInput(name, what, error, [&](std::FILE* f) { return stack.ReadFrom(f, error); });
+}
+
+bool StackFromArguments(int count, char* const* words, TStack& stack, TDiagnostic* error) {
+  if (count == 1 && words[0][0] == '@') {
+    return StackFromFile(words[0] + 1, "datoteke s skladom", stack, error);
+  }
+  return StackFromWords(count, words, stack, error);
 }
 
 }  // namespace skladar

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Messages held in memory behind a stream, to be passed on later.
-#ifndef SKLADAR_TEXT_MESSAGE_BUFFER_H_
-#define SKLADAR_TEXT_MESSAGE_BUFFER_H_
+#ifndef SKLADAR_BASE_MESSAGE_BUFFER_H_
+#define SKLADAR_BASE_MESSAGE_BUFFER_H_
 
 #include <cstddef>
 #include <cstdio>
@@ -33,4 +33,4 @@ class TMessageBuffer {
 
 }  // namespace skladar
 
-#endif  // SKLADAR_TEXT_MESSAGE_BUFFER_H_
+#endif  // SKLADAR_BASE_MESSAGE_BUFFER_H_

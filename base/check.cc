@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "text/check.h"
+#include "base/check.h"
 
 #include <cstdio>
 #include <cstdlib>

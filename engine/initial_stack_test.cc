@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The initial stack given as command-line words.
-#include "engine/stack_words.h"
+// The initial stack: from command-line words, a stack description file or one in memory.
+#include "engine/initial_stack.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "testing/temp_dir.h"
 #include "testing/temp_file.h"
 
 namespace skladar {
@@ -116,6 +117,55 @@ TEST(StackFromWords, BuildsTheStackOrNamesTheBadWord) {
   // The stack is left as it was.
   EXPECT_EQ(0, stack.Count());
   EXPECT_EQ(10000, stack.MaxSize());
+}
+
+TEST(StackFromArguments, ASingleAtWordNamesTheFile) {
+  TempDir dir;
+  std::string file = dir.Write("stack.txt", "1 mark\n2");
+  std::string at = "@" + file;
+  std::string missing = "@" + (dir / "missing.txt");
+  std::string folder = "@" + dir.Path().string();
+  struct Row {
+    std::vector<std::string> words;
+    int count;            // the items read, or -1 when refused
+    std::string message;  // when refused
+  };
+  const std::vector<Row> rows = {
+      {{at}, 3, ""},
+      // "@" starts a file's name only as the one word.
+      {{"5", at},
+       -1,
+       "Napaka v opisu sklada: \"" + at + "\" ni niti celo \x9Atevilo niti \"mark\"."},
+      {{missing}, -1, "Ne morem odpreti datoteke s skladom \"" + missing.substr(1) + "\".\n"},
+      {{folder}, -1, "Ne morem odpreti datoteke s skladom \"" + folder.substr(1) + "\".\n"},
+      {{"4", "mark"}, 2, ""},
+  };
+  for (const Row& row : rows) {
+    std::vector<std::string> copies(row.words);
+    std::vector<char*> words;
+    for (std::string& w : copies) words.push_back(w.data());
+    TStack stack;
+    TDiagnostic err;
+    bool ok = StackFromArguments(static_cast<int>(words.size()), words.data(), stack, &err);
+    EXPECT_EQ(row.count >= 0, ok) << row.words[0];
+    if (ok) {
+      EXPECT_EQ(row.count, stack.Count()) << row.words[0];
+    } else {
+      EXPECT_EQ(row.message, err.message) << row.words[0];
+    }
+  }
+}
+
+TEST(StackFromText, ReadsAStackDescription) {
+  TStack stack;
+  TDiagnostic err;
+  ASSERT_TRUE(StackFromText("7 MARK -3", stack, &err));
+  EXPECT_EQ(3, stack.Count());
+  EXPECT_EQ(10003, stack.MaxSize());
+  EXPECT_TRUE(stack[1].isMark);
+  EXPECT_FALSE(StackFromText("7 x", stack, &err));
+  EXPECT_EQ(TProblem::kNumberExpected, err.problem);
+  EXPECT_EQ(3, stack.Count());
 }
 
 }  // namespace
