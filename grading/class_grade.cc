@@ -44,8 +44,13 @@ void Grade(const TExercise& ex, const std::string& path, const TGradeOptions& op
   TProgram prog;
   TFileFailure failure;
   std::string reason;
-  bool loaded = ReadInputFile(path, HandedIn(options.followSymlinks), failure, reason,
-                              [&](std::FILE* f) { return prog.Load(f, &error); });
+  bool byteOrderMark = false;
+  bool loaded =
+      ReadInputFile(path, HandedIn(options.followSymlinks), failure, reason, [&](std::FILE* f) {
+        if (prog.Load(f, &error)) return true;
+        byteOrderMark = StartsWithByteOrderMark(f);
+        return false;
+      });
   if (failure != TFileFailure::kNone) {
     result.unreadable = true;
     const char* what = failure == TFileFailure::kOpen ? kCannotOpen : kCannotRead;
@@ -54,7 +59,7 @@ void Grade(const TExercise& ex, const std::string& path, const TGradeOptions& op
   }
   if (!loaded) {
     std::string message = MessageLine(error.message);
-    if (StartsWithByteOrderMark(file.get())) message += std::string(" ") + ByteOrderMarkHint();
+    if (byteOrderMark) message += std::string(" ") + ByteOrderMarkHint();
     AllTests(ex, result, message);
     return;
   }

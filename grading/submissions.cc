@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "grading/input_file.h"
+#include "base/input_file.h"
 
 namespace skladar {
 
