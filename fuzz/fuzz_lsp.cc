@@ -50,31 +50,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::string with;
       unsigned n = byte() % 8;
       for (unsigned i = 0; i < n; ++i) with += static_cast<char>(byte());
-      server.Handle(
-          {
-        {"jsonrpc", "2.0"}, {"method", "textDocument/didChange"}, {
-          "params", {
-            {"textDocument", {{"uri", uri}, {"version", id}}}, {
-              "contentChanges", {
-                {
-                  {"range", {{"start", p}, {"end", q}}}, { "text", with }
-                }
-              }
-            }
-          }
-        }}
-    });
-    continue;
+      json change = {{"range", {{"start", p}, {"end", q}}}, {"text", with}};
+      json params = {{"textDocument", {{"uri", uri}, {"version", id}}},
+                     {"contentChanges", json::array({change})}};
+      server.Handle({{"jsonrpc", "2.0"}, {"method", "textDocument/didChange"}, {"params", params}});
+      continue;
+    }
+    const char* method = kMethods[op % (sizeof kMethods / sizeof kMethods[0])];
+    json params = {{"textDocument", {{"uri", uri}}},
+                   {"position", p},
+                   {"range", {{"start", p}, {"end", q}}},
+                   {"newName", (op & 0x80) ? "x" : "Loop"},
+                   {"context", {{"includeDeclaration", true}}}};
+    auto out =
+        server.Handle({{"jsonrpc", "2.0"}, {"id", ++id}, {"method", method}, {"params", params}});
+    if (out.size() != 1 || out[0]["id"] != id) std::abort();
   }
-  const char* method = kMethods[op % (sizeof kMethods / sizeof kMethods[0])];
-  json params = {{"textDocument", {{"uri", uri}}},
-                 {"position", p},
-                 {"range", {{"start", p}, {"end", q}}},
-                 {"newName", (op & 0x80) ? "x" : "Loop"},
-                 {"context", {{"includeDeclaration", true}}}};
-  auto out =
-      server.Handle({{"jsonrpc", "2.0"}, {"id", ++id}, {"method", method}, {"params", params}});
-  if (out.size() != 1 || out[0]["id"] != id) std::abort();
-}
-return 0;
+  return 0;
 }
