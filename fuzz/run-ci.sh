@@ -17,15 +17,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all_targets=(fuzz_load fuzz_stack fuzz_run fuzz_grade fuzz_session fuzz_exercise)
+all_targets=(fuzz_load fuzz_stack fuzz_run fuzz_grade fuzz_session fuzz_exercise fuzz_lsp)
 # Runs per target in the CI check, chosen so that the whole script (the build included) stays
 # under 3 minutes on 2 cores.
 declare -A ci_runs=([fuzz_load]=40000 [fuzz_stack]=60000 [fuzz_run]=9000 [fuzz_grade]=6000
-                    [fuzz_session]=6000 [fuzz_exercise]=20000)
+                    [fuzz_session]=6000 [fuzz_exercise]=20000 [fuzz_lsp]=3000)
 # The longest input: programs may reach past their limit of 10000 bytes, so that the limit is
 # tried too; stack descriptions have no limit of their own.
 declare -A max_len=([fuzz_load]=12000 [fuzz_stack]=4096 [fuzz_run]=12000 [fuzz_grade]=12000
-                    [fuzz_session]=12000 [fuzz_exercise]=8192)
+                    [fuzz_session]=12000 [fuzz_exercise]=8192 [fuzz_lsp]=4096)
 # Options of single targets. libFuzzer starts with short inputs and lengthens them slowly; the
 # targets that run programs try whole-size programs (seeds near 10000 bytes) from the start.
 declare -A extra=([fuzz_run]="-len_control=0" [fuzz_grade]="-len_control=0"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs what building Skladar and running its tests need and the machine lacks, as Debian
-# packages: a C++ compiler, CMake, toml++ and CLI11 (the class form of skladar-grade), GoogleTest
-# and strace (the tests). Does nothing, silently, when everything is there: a library that CMake
+# packages: a C++ compiler, CMake, toml++ and CLI11 (the class form of skladar-grade), nlohmann-json
+# (skladar-lsp), GoogleTest and strace (the tests). Does nothing, silently, when everything is there: a library that CMake
 # finds elsewhere (a prefix of your own in CMAKE_PREFIX_PATH, say) counts as there. Off Debian it
 # names what to install and fails, so that the command it starts stops before configuring.
 #   tools/install-deps.sh            install what is missing (through sudo when not root)
@@ -25,6 +25,7 @@ needs=(
   "cmake|-|cmake|the build"
   "libtomlplusplus-dev|tomlplusplus|-|toml++, which reads exercise files"
   "libcli11-dev|CLI11|-|CLI11, which reads skladar-grade's command line"
+  "nlohmann-json3-dev|nlohmann_json|-|nlohmann-json, which skladar-lsp speaks JSON-RPC with"
   "libgtest-dev|GTest|-|GoogleTest, which the tests are written in"
   "strace|-|strace|strace, which the tests inject read errors with"
 )
