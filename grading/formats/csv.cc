@@ -14,9 +14,9 @@ bool LooksLikeFormula(const std::string& text) {
   return !text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos;
 }
 
-// Appends `text` as one field. A field that a spreadsheet would take for a formula (students name
-// their files) gets an apostrophe in front, which spreadsheets show as text.
-void AppendField(std::string& out, const std::string& raw) {
+}  // namespace
+
+void AppendCsvField(std::string& out, const std::string& raw) {
   const std::string text = LooksLikeFormula(raw) ? "'" + raw : raw;
   if (text.find_first_of(",\"\r\n") == std::string::npos) {
     out += text;
@@ -30,13 +30,11 @@ void AppendField(std::string& out, const std::string& raw) {
   out += '"';
 }
 
-}  // namespace
-
 std::string CsvHeader(const TExercise& ex) {
   std::string out = "submission,score,max_score";
   for (const TExerciseTest& t : ex.tests) {
     out += ',';
-    AppendField(out, t.name);
+    AppendCsvField(out, t.name);
   }
   out += '\n';
   return out;
@@ -44,7 +42,7 @@ std::string CsvHeader(const TExercise& ex) {
 
 std::string CsvRow(const TSubmissionResult& r) {
   std::string out;
-  AppendField(out, BytesToUtf8(r.submission));
+  AppendCsvField(out, BytesToUtf8(r.submission));
   out += ',' + std::to_string(r.score) + ',' + std::to_string(r.maxScore);
   for (const TTestResult& t : r.tests) out += ',' + std::to_string(t.score);
   out += '\n';

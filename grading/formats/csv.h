@@ -15,6 +15,11 @@ namespace skladar {
 // 4180); the text is UTF-8 and lines end with a line feed. A field that begins with "=", "+", "-",
 // "@", a tab or a carriage return, which a spreadsheet would take for a formula, gets an apostrophe
 // in front of it.
+
+// Appends `raw` as one field, quoted when it must be and with an apostrophe in front when a
+// spreadsheet would take it for a formula (students name their files).
+void AppendCsvField(std::string& out, const std::string& raw);
+
 // The header line alone.
 std::string CsvHeader(const TExercise& ex);
 
