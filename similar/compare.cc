@@ -14,9 +14,9 @@ namespace skladar {
 
 void PrepareDocument(TDocument& doc, const TCompareOptions& opt, const TBaseHashes& base) {
   doc.tokens = Normalize(doc.text, &doc.loaded);
-  doc.grams = KGramHashes(doc.tokens, opt.k);
+  doc.grams = KGrams(doc.tokens, opt.k);
   doc.prints.clear();
-  for (const TFingerprint& f : Winnow(doc.grams, opt.window)) {
+  for (const TFingerprint& f : Winnow(Hashes(doc.grams), opt.window)) {
     if (base.count(f.hash) == 0) doc.prints.push_back(f.hash);
   }
   std::sort(doc.prints.begin(), doc.prints.end());
@@ -24,22 +24,21 @@ void PrepareDocument(TDocument& doc, const TCompareOptions& opt, const TBaseHash
 }
 
 void AddBase(std::string_view text, const TCompareOptions& opt, TBaseHashes& base) {
-  for (uint64_t h : KGramHashes(Normalize(text, nullptr), opt.k)) base.insert(h);
+  for (const TGram& g : KGrams(Normalize(text, nullptr), opt.k)) base.insert(g.hash);
 }
 
-std::vector<TMatch> MatchRegions(const TDocument& a, const TDocument& b, const TCompareOptions& opt,
-                                 const TBaseHashes& base) {
-  std::unordered_map<uint64_t, int32_t> inB;
-  for (size_t j = 0; j < b.grams.size(); ++j) inB.emplace(b.grams[j], static_cast<int32_t>(j));
+std::vector<TMatch> MatchRegions(const TDocument& a, const TDocument& b, const TBaseHashes& base) {
+  std::unordered_map<uint64_t, const TGram*> inB;
+  for (const TGram& g : b.grams) inB.emplace(g.hash, &g);
   const size_t na = a.tokens.size(), nb = b.tokens.size();
-  const size_t width = std::min<size_t>(opt.k, std::min(na, nb));
   // The token of b that each token of a is matched with, or -1.
   std::vector<int32_t> partner(na, -1);
-  for (size_t i = 0; i < a.grams.size(); ++i) {
-    auto found = inB.find(a.grams[i]);
-    if (found == inB.end() || base.count(a.grams[i]) > 0) continue;
-    for (size_t d = 0; d < width && i + d < na && found->second + d < nb; ++d) {
-      if (partner[i + d] < 0) partner[i + d] = found->second + static_cast<int32_t>(d);
+  for (const TGram& g : a.grams) {
+    auto found = inB.find(g.hash);
+    if (found == inB.end() || base.count(g.hash) > 0) continue;
+    const TGram& h = *found->second;
+    for (int32_t d = 0; d < g.length && d < h.length; ++d) {
+      if (partner[g.position + d] < 0) partner[g.position + d] = h.position + d;
     }
   }
   std::vector<TMatch> out;
@@ -108,7 +107,7 @@ void ComparePairsOf(const std::vector<TDocument>& docs, size_t a, const TIndex& 
     p.bInA = static_cast<double>(count) / docs[b].prints.size();
     p.similarity = std::max(p.aInB, p.bInA);
     if (p.similarity < opt.threshold) continue;
-    p.matches = MatchRegions(da, docs[b], opt, base);
+    p.matches = MatchRegions(da, docs[b], base);
     out.push_back(std::move(p));
   }
 }

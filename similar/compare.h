@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "similar/fingerprint.h"
 #include "similar/normalize.h"
 
 namespace skladar {
@@ -17,8 +18,8 @@ namespace skladar {
 // How submissions are compared.
 struct TCompareOptions {
   int k = 5;               // tokens in a k-gram
-  int window = 4;          // k-grams in a winnowing window
-  double threshold = 0.5;  // the least similarity of a pair that is listed
+  int window = 3;          // k-grams in a winnowing window
+  double threshold = 0.6;  // the least similarity of a pair that is listed
   int jobs = 1;            // threads
 };
 
@@ -34,7 +35,7 @@ struct TDocument {
   bool loaded = true;    // whether the text loaded without an error
   std::string text;
   std::vector<TNormToken> tokens;
-  std::vector<uint64_t> grams;   // the hash of every k-gram, by position
+  std::vector<TGram> grams;      // every k-gram, in order
   std::vector<uint64_t> prints;  // the winnowed hashes outside the base, distinct and sorted
 };
 
@@ -66,8 +67,7 @@ std::vector<TPair> ComparePairs(const std::vector<TDocument>& docs, const TCompa
                                 const TBaseHashes& base);
 
 // The regions that a and b share, found from their k-grams outside the base, in the order of a.
-std::vector<TMatch> MatchRegions(const TDocument& a, const TDocument& b, const TCompareOptions& opt,
-                                 const TBaseHashes& base);
+std::vector<TMatch> MatchRegions(const TDocument& a, const TDocument& b, const TBaseHashes& base);
 
 }  // namespace skladar
 

@@ -20,18 +20,29 @@ uint64_t Mix(uint64_t x) {
 
 }  // namespace
 
-std::vector<uint64_t> KGramHashes(const std::vector<TNormToken>& tokens, int k) {
-  std::vector<uint64_t> out;
-  if (tokens.empty() || k < 1) return out;
-  size_t width = std::min(tokens.size(), static_cast<size_t>(k));
+std::vector<TGram> KGrams(const std::vector<TNormToken>& tokens, int k) {
+  std::vector<TGram> out;
+  if (k < 1) return out;
   std::vector<uint64_t> codes(tokens.size());
   for (size_t i = 0; i < tokens.size(); ++i) codes[i] = Mix(tokens[i].Code() + 1);
-  out.reserve(tokens.size() - width + 1);
-  for (size_t i = 0; i + width <= tokens.size(); ++i) {
-    uint64_t h = 0x9E3779B97F4A7C15ull;
-    for (size_t j = 0; j < width; ++j) h = Mix(h ^ codes[i + j]) + j;
-    out.push_back(h);
+  for (size_t start = 0; start < tokens.size();) {
+    size_t end = start + 1;
+    while (end < tokens.size() && tokens[end].joinsPrevious) ++end;
+    size_t width = std::min(end - start, static_cast<size_t>(k));
+    for (size_t i = start; i + width <= end; ++i) {
+      uint64_t h = 0x9E3779B97F4A7C15ull;
+      for (size_t j = 0; j < width; ++j) h = Mix(h ^ codes[i + j]) + j;
+      out.push_back({h, static_cast<int32_t>(i), static_cast<int32_t>(width)});
+    }
+    start = end;
   }
+  return out;
+}
+
+std::vector<uint64_t> Hashes(const std::vector<TGram>& grams) {
+  std::vector<uint64_t> out;
+  out.reserve(grams.size());
+  for (const TGram& g : grams) out.push_back(g.hash);
   return out;
 }
 

@@ -13,13 +13,23 @@ namespace skladar {
 // One kept hash and the k-gram it comes from.
 struct TFingerprint {
   uint64_t hash = 0;
-  int32_t position = 0;  // the index of the k-gram's first token
+  int32_t position = 0;  // the index of its k-gram among the hashes
 };
 
-// The hash of every k-gram of `tokens`, the one starting at token i at index i. A stream shorter
-// than k has one hash, of all its tokens, so that a short program still has a fingerprint; an
-// empty stream has none. k must be at least 1.
-std::vector<uint64_t> KGramHashes(const std::vector<TNormToken>& tokens, int k);
+// One k-gram: its hash and its tokens.
+struct TGram {
+  uint64_t hash = 0;
+  int32_t position = 0;  // the index of its first token
+  int32_t length = 0;    // k, or fewer for a whole chain shorter than k
+};
+
+// The k-grams of `tokens`, chain by chain, in order: a k-gram never spans two chains, and a chain
+// shorter than k is one k-gram of all its tokens, so that short code still has a fingerprint.
+// k must be at least 1.
+std::vector<TGram> KGrams(const std::vector<TNormToken>& tokens, int k);
+
+// The hashes of `grams`, in order.
+std::vector<uint64_t> Hashes(const std::vector<TGram>& grams);
 
 // Winnowing with windows of `window` consecutive hashes: the smallest hash of each window, the
 // rightmost when several are equal, kept once for as many windows as it is the smallest of. Every

@@ -55,37 +55,38 @@ struct TGramCase {
 };
 
 const TGramCase kGramCases[] = {
-    {"longer_than_k", "add sub mul dup pop exch", 3, 3},  // dup pop goes: add sub mul exch end
-    {"exactly_k", "add sub", 3, 1},                       // add sub end
+    {"longer_than_k", "add sub mul dup pop exch", 3, 2},  // dup pop goes: add sub mul exch
+    {"exactly_k", "add sub mul", 3, 1},
     {"shorter_than_k_is_one", "add", 5, 1},
+    {"chains_apart", "add sub mul l: add sub mul push(1) jnz(l)", 3, 2},
+    {"empty", "% nothing", 3, 0},
 };
 
 class KGramTest : public ::testing::TestWithParam<TGramCase> {};
 
 TEST_P(KGramTest, Count) {
-  EXPECT_EQ(KGramHashes(Normalize(GetParam().text, nullptr), GetParam().k).size(),
-            GetParam().count);
+  EXPECT_EQ(KGrams(Normalize(GetParam().text, nullptr), GetParam().k).size(), GetParam().count);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KGramTest, ::testing::ValuesIn(kGramCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KGramTest, SameTokensSameHashesAndOrderCounts) {
-  std::vector<uint64_t> a = KGramHashes(Normalize("add sub mul", nullptr), 3);
-  std::vector<uint64_t> b = KGramHashes(Normalize("ADD % x\n sub mul", nullptr), 3);
-  std::vector<uint64_t> c = KGramHashes(Normalize("sub add mul", nullptr), 3);
+  std::vector<uint64_t> a = Hashes(KGrams(Normalize("add sub mul", nullptr), 3));
+  std::vector<uint64_t> b = Hashes(KGrams(Normalize("ADD % x\n sub mul", nullptr), 3));
+  std::vector<uint64_t> c = Hashes(KGrams(Normalize("sub add mul", nullptr), 3));
   EXPECT_EQ(a, b);
   EXPECT_NE(a, c);
   // Constants count.
-  EXPECT_NE(KGramHashes(Normalize("push(1) add", nullptr), 2),
-            KGramHashes(Normalize("push(2) add", nullptr), 2));
+  EXPECT_NE(Hashes(KGrams(Normalize("push(1) add", nullptr), 2)),
+            Hashes(KGrams(Normalize("push(2) add", nullptr), 2)));
 }
 
 TEST(KGramTest, SharedRunOfWindowPlusKMinusOneGivesACommonFingerprint) {
   // Two programs around a common run of 8 tokens (window 4, k 5).
   const std::string common = "push(3) push(1) roll add exch push(1) sub mul ";
-  std::vector<uint64_t> a = KGramHashes(Normalize("dup dup add " + common + "lt", nullptr), 5);
-  std::vector<uint64_t> b = KGramHashes(Normalize("gt " + common + "eq eq eq", nullptr), 5);
+  std::vector<uint64_t> a = Hashes(KGrams(Normalize("dup dup add " + common + "lt", nullptr), 5));
+  std::vector<uint64_t> b = Hashes(KGrams(Normalize("gt " + common + "eq eq eq", nullptr), 5));
   std::set<uint64_t> inB;
   for (const TFingerprint& f : Winnow(b, 4)) inB.insert(f.hash);
   bool shared = false;

@@ -10,13 +10,8 @@
 namespace skladar {
 
 uint64_t TNormToken::Code() const {
-  uint64_t code = static_cast<uint64_t>(kind) << 40;
-  if (kind == TNormKind::kOp) {
-    code |= static_cast<uint64_t>(opcode) << 33;
-    if (opcode == opPush) code |= static_cast<uint32_t>(number);
-  } else if (backward) {
-    code |= uint64_t{1} << 32;
-  }
+  uint64_t code = static_cast<uint64_t>(kind) << 40 | static_cast<uint64_t>(opcode) << 32;
+  if (kind == TNormKind::kOp && opcode == opPush) code |= static_cast<uint32_t>(number);
   return code;
 }
 
@@ -46,8 +41,13 @@ class TWalker {
         n(static_cast<int32_t>(program.code.size())),
         alive(n, true),
         visited(n, false),
+        targeted(n + 1, false),
         out(out) {
     RemovePairs();
+    for (int32_t i = 0; i < n; ++i) {
+      const TInstruction& ins = program.code[i];
+      if (alive[i] && ins.opcode == opJnz && ins.target >= 0) targeted[Skip(ins.target)] = true;
+    }
   }
 
   // Emits everything that control reaches from `start`, then the targets met on the way.
@@ -56,7 +56,7 @@ class TWalker {
     while (!pending.empty()) {
       int32_t a = Skip(pending.front());
       pending.pop_front();
-      if (a >= n || !visited[a]) Walk(a);
+      if (a < n && !visited[a]) Walk(a);
     }
   }
 
@@ -101,38 +101,16 @@ class TWalker {
     return j;
   }
 
-  void Emit(TNormToken tok, bool joins) {
-    tok.joinsPrevious = joins && !out.empty();
-    lastLine = tok.lastLine;
-    out.push_back(tok);
-  }
-
-  TNormToken Jump(TNormKind kind, int32_t target, int32_t first, int32_t last) {
-    TNormToken tok;
-    tok.kind = kind;
-    tok.firstLine = first;
-    tok.lastLine = last;
-    if (target >= 0) {
-      int32_t a = Skip(target);
-      tok.label = Label(a);
-      tok.backward = a < n && visited[a];
-    }
-    return tok;
-  }
-
+  // Emits the chain of instructions that starts at `a`: it ends where control leaves the text's
+  // order (an unconditional jump, the end, code already emitted) or falls into a place that some
+  // jump goes to, so that the chains are the same whichever order the text puts them in.
   void Walk(int32_t a) {
     bool joins = false;
-    for (;;) {
+    for (;; joins = true) {
       a = Skip(a);
-      if (a >= n) {
-        TNormToken end;
-        end.kind = TNormKind::kEnd;
-        end.firstLine = end.lastLine = lastLine;
-        Emit(end, joins);
-        return;
-      }
-      if (visited[a]) {
-        Emit(Jump(TNormKind::kGoto, a, lastLine, lastLine), joins);
+      if (a >= n || visited[a]) return;
+      if (joins && targeted[a]) {
+        Queue(a);
         return;
       }
       visited[a] = true;
@@ -140,39 +118,38 @@ class TWalker {
       int32_t j = GotoJump(a);
       if (j >= 0) {
         visited[j] = true;
-        int32_t target = p.code[j].target;
-        if (target < 0 || (Skip(target) < n && visited[Skip(target)])) {
-          Emit(Jump(TNormKind::kGoto, target, ins.line, p.code[j].line), joins);
-          return;
-        }
-        lastLine = p.code[j].line;
-        a = target;
-        joins = false;
-        continue;
+        if (p.code[j].target >= 0) Queue(p.code[j].target);
+        return;
       }
+      TNormToken tok;
+      tok.opcode = ins.opcode;
+      tok.number = ins.number;
+      tok.firstLine = tok.lastLine = ins.line;
       if (ins.opcode == opJnz) {
-        Emit(Jump(TNormKind::kJnz, ins.target, ins.line, ins.line), joins);
-        if (ins.target >= 0) pending.push_back(ins.target);
-      } else {
-        TNormToken tok;
-        tok.opcode = ins.opcode;
-        tok.number = ins.number;
-        tok.firstLine = tok.lastLine = ins.line;
-        Emit(tok, joins);
+        tok.kind = TNormKind::kJnz;
+        if (ins.target >= 0) tok.label = Queue(ins.target);
       }
-      joins = true;
+      tok.joinsPrevious = joins;
+      out.push_back(tok);
       ++a;
     }
+  }
+
+  // Puts the place `a` on the list to walk and returns its canonical number.
+  int32_t Queue(int32_t a) {
+    a = Skip(a);
+    pending.push_back(a);
+    return Label(a);
   }
 
   const TProgram& p;
   int32_t n;
   std::vector<bool> alive;
   std::vector<bool> visited;
+  std::vector<bool> targeted;  // some jump goes there
   std::vector<TNormToken>& out;
   std::deque<int32_t> pending;
   std::map<int32_t, int32_t> numbers;
-  int32_t lastLine = 0;
 };
 
 }  // namespace
@@ -197,26 +174,16 @@ std::vector<TNormToken> Normalize(std::string_view text, bool* loaded) {
 std::string NormalizedText(const std::vector<TNormToken>& tokens) {
   std::string out;
   for (const TNormToken& t : tokens) {
-    if (!out.empty()) out += ' ';
-    switch (t.kind) {
-      case TNormKind::kOp: {
-        const TOpInfo* info = OpInfo(t.opcode);
-        for (const char* c = info != nullptr ? info->keyword : "???"; *c != '\0'; ++c) {
-          out += static_cast<char>(*c >= 'A' && *c <= 'Z' ? *c + ('a' - 'A') : *c);
-        }
-        if (t.opcode == opPush) out += "(" + std::to_string(t.number) + ")";
-        break;
-      }
-      case TNormKind::kJnz:
-      case TNormKind::kGoto:
-        out += t.kind == TNormKind::kJnz ? "jnz(" : "goto(";
-        out += t.label > 0 ? "L" + std::to_string(t.label) : "?";
-        out += ")";
-        break;
-      case TNormKind::kEnd:
-        out += "end";
-        break;
+    if (!out.empty()) out += t.joinsPrevious ? " " : " | ";
+    if (t.kind == TNormKind::kJnz) {
+      out += t.label > 0 ? "jnz(L" + std::to_string(t.label) + ")" : "jnz(?)";
+      continue;
     }
+    for (const char* c = OpInfo(t.opcode) != nullptr ? OpInfo(t.opcode)->keyword : "???";
+         *c != '\0'; ++c) {
+      out += static_cast<char>(*c >= 'A' && *c <= 'Z' ? *c + ('a' - 'A') : *c);
+    }
+    if (t.opcode == opPush) out += "(" + std::to_string(t.number) + ")";
   }
   return out;
 }

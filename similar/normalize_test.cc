@@ -16,21 +16,22 @@ struct TNormCase {
 };
 
 const TNormCase kCases[] = {
-    {"comments_layout_case", "% a sum\n  PUSH(0)   Exch % start\n\nadd", "push(0) exch add end"},
-    {"empty", "", "end"},
-    {"push_pop", "push(1) push(0) pop add", "push(1) add end"},
-    {"dup_pop", "push(1) dup pop add", "push(1) add end"},
-    {"exch_exch", "push(1) exch exch add", "push(1) add end"},
-    {"mark_cleartomark", "mark cleartomark add", "add end"},
-    {"push0_jnz_never_jumps", "push(0) jnz(x) add x:", "add end"},
-    {"nested_pairs", "dup dup exch exch pop pop add", "add end"},
-    {"label_between_keeps_pair", "push(1) l: pop push(1) jnz(l)", "push(1) pop goto(L1)"},
-    {"constants_kept", "push(7) push(-3) add", "push(7) push(-3) add end"},
-    {"goto_followed", "push(5) jnz(b) a: add b: sub push(1) jnz(a)", "sub add goto(L1)"},
-    {"loop_back_jump", "l: dup jnz(l)", "dup jnz(L1) end"},
-    {"forward_conditional", "dup jnz(x) add x: sub", "dup jnz(L1) add sub end"},
-    {"unreached_code_dropped", "push(1) jnz(e) add sub e:", "end"},
-    {"does_not_load_keeps_tokens", "add bogus sub jnz(nowhere) mul", "add sub jnz(?) mul end"},
+    {"comments_layout_case", "% a sum\n  PUSH(0)   Exch % start\n\nadd", "push(0) exch add"},
+    {"empty", "", ""},
+    {"push_pop", "push(1) push(0) pop add", "push(1) add"},
+    {"dup_pop", "push(1) dup pop add", "push(1) add"},
+    {"exch_exch", "push(1) exch exch add", "push(1) add"},
+    {"mark_cleartomark", "mark cleartomark add", "add"},
+    {"push0_jnz_never_jumps", "push(0) jnz(x) add x:", "add"},
+    {"nested_pairs", "dup dup exch exch pop pop add", "add"},
+    {"label_between_keeps_pair", "push(1) l: pop push(1) jnz(l)", "push(1) | pop"},
+    {"constants_kept", "push(7) push(-3) add", "push(7) push(-3) add"},
+    {"goto_followed_not_emitted", "push(5) jnz(b) a: add b: sub push(1) jnz(a)", "sub | add"},
+    {"loop_back_jump", "l: dup jnz(l)", "dup jnz(L1)"},
+    {"falls_into_a_target", "dup jnz(x) add x: sub", "dup jnz(L1) add | sub"},
+    {"unreached_code_dropped", "push(1) jnz(e) add sub e:", ""},
+    {"unused_label_does_not_cut", "add l: sub", "add sub"},
+    {"does_not_load_keeps_tokens", "add bogus sub jnz(nowhere) mul", "add sub jnz(?) mul"},
 };
 
 class NormalizeTest : public ::testing::TestWithParam<TNormCase> {};
@@ -67,13 +68,12 @@ TEST(NormalizeTest, RenamedReorderedAndPaddedCopiesAreTheSame) {
   bool loaded = false;
   std::string shipped = NormalizedText(Normalize(kSum, &loaded));
   EXPECT_TRUE(loaded);
-  EXPECT_EQ(shipped,
-            "push(0) exch dup jnz(L1) pop end push(3) push(1) roll add exch push(1) sub goto(L2)");
+  EXPECT_EQ(shipped, "push(0) exch | dup jnz(L2) pop | push(3) push(1) roll add exch push(1) sub");
   EXPECT_EQ(NormalizedText(Normalize(kSumReordered, nullptr)), shipped);
   EXPECT_EQ(NormalizedText(Normalize(kSumPadded, nullptr)), shipped);
 }
 
-TEST(NormalizeTest, TokensKeepTheirLinesAndWhereTheTextJumps) {
+TEST(NormalizeTest, TokensKeepTheirLinesAndWhereChainsBegin) {
   std::vector<TNormToken> tokens = Normalize(kSumReordered, nullptr);
   ASSERT_GE(tokens.size(), 4u);
   EXPECT_EQ(tokens[0].firstLine, 1);  // push(0)
@@ -83,15 +83,13 @@ TEST(NormalizeTest, TokensKeepTheirLinesAndWhereTheTextJumps) {
   EXPECT_FALSE(tokens[2].joinsPrevious);
 }
 
-TEST(NormalizeTest, CodesTellConstantsAndDirectionsButNotLabelNumbers) {
+TEST(NormalizeTest, CodesTellInstructionsAndConstantsButNotLabelNumbers) {
   std::vector<TNormToken> a =
       Normalize("push(1) push(2) dup jnz(x) add x: sub l: dup jnz(l)", nullptr);
-  ASSERT_EQ(NormalizedText(a), "push(1) push(2) dup jnz(L1) add sub dup jnz(L2) end");
+  ASSERT_EQ(NormalizedText(a), "push(1) push(2) dup jnz(L1) add | sub | dup jnz(L2)");
   EXPECT_NE(a[0].Code(), a[1].Code());
-  EXPECT_EQ(a[3].Code(), Normalize("dup jnz(x) x:", nullptr)[1].Code());
-  EXPECT_FALSE(a[3].backward);
-  EXPECT_TRUE(a[7].backward);
-  EXPECT_NE(a[3].Code(), a[7].Code());
+  EXPECT_NE(a[2].Code(), a[3].Code());
+  EXPECT_EQ(a[3].Code(), a[7].Code());
 }
 
 }  // namespace
