@@ -150,12 +150,12 @@ constexpr char kStyle[] =
     "user-select:none;width:3em;border-right:1px solid #ccc}"
     ".code td.t{white-space:pre-wrap;word-break:break-all;tab-size:8}"
     ".code tr.m td.t{border-left:4px solid}"
-    ".m0{background:#ffe2a8}.m0 td.t{border-color:#c98a00}"
-    ".m1{background:#cfe8ff}.m1 td.t{border-color:#2a72c4}"
-    ".m2{background:#d6f5d0}.m2 td.t{border-color:#3d8b2f}"
-    ".m3{background:#f5d4ec}.m3 td.t{border-color:#a8368c}"
-    ".m4{background:#e3dcff}.m4 td.t{border-color:#5b46b8}"
-    ".m5{background:#d2f1ee}.m5 td.t{border-color:#22867b}"
+    ".m0{background:#ffe2a8}.code tr.m0 td.t{border-left-color:#c98a00}"
+    ".m1{background:#cfe8ff}.code tr.m1 td.t{border-left-color:#2a72c4}"
+    ".m2{background:#d6f5d0}.code tr.m2 td.t{border-left-color:#3d8b2f}"
+    ".m3{background:#f5d4ec}.code tr.m3 td.t{border-left-color:#a8368c}"
+    ".m4{background:#e3dcff}.code tr.m4 td.t{border-left-color:#5b46b8}"
+    ".m5{background:#d2f1ee}.code tr.m5 td.t{border-left-color:#22867b}"
     ".key span{display:inline-block;padding:0 .4em;margin-right:.3em}"
     "@media print{h2{page-break-before:always}}";
 

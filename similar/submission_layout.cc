@@ -116,8 +116,8 @@ TSubmissionPlace TSubmissionLayout::Resolve(const std::string& arg) const {
   } else if (programs.empty()) {
     place.reason = "mapa nima datoteke .txt";
   } else {
-    place.reason =
-        "mapa ima " + std::to_string(programs.size()) + " datotek .txt; izberite eno z --file";
+    place.reason = "v mapi je ve\xE8 datotek .txt (" + std::to_string(programs.size()) +
+                   "); izberite eno z --file";
   }
   return place;
 }

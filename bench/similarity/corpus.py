@@ -6,6 +6,8 @@
   corpus.py measure BIN OUT [--goals]        runs skladar-similar on each exercise's folder and
                                              prints recall and false positives; with --goals the
                                              status is 1 when a goal is missed
+  corpus.py check BIN OUT [GRADER]           grade the solutions (with GRADER), generate (two three-technique copies of each solution)
+                                             and measure with the goals, as the tests do
   corpus.py sweep BIN OUT                    recall and false positives for other k, windows and
                                              thresholds
   corpus.py timing BIN OUT COUNT             writes COUNT submissions to OUT/class and times one
@@ -20,6 +22,7 @@ import json
 import os
 import random
 import re
+import shutil
 import subprocess
 import sys
 import time
@@ -358,6 +361,28 @@ def timing(binary, out, count, seed=7):
         print("%d submissions, %s: %.3f s (best of 5)" % (count, label, best))
 
 
+def solutions_pass(grader, work):
+    """Whether every solution passes every test of its exercise (marks cost what they cost)."""
+    exercises = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples",
+                             "exercises")
+    folder = os.path.join(work + "-solutions")
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    ok = True
+    for exercise, solutions in EXERCISES.items():
+        for name, text in solutions.items():
+            path = os.path.join(folder, name + ".txt")
+            with open(path, "w") as f:
+                f.write(text)
+            result = subprocess.run([grader, "--exercise", os.path.join(exercises, exercise + ".toml"),
+                                     "--format", "json", path], capture_output=True, check=True)
+            tests = json.loads(result.stdout)[0]["tests"]
+            if any(t["status"] != "passed" for t in tests):
+                print("solution %s does not pass: %s" % (name, [t["status"] for t in tests]))
+                ok = False
+    return ok
+
+
 def main(argv):
     if len(argv) >= 3 and argv[1] == "generate":
         seed = int(argv[argv.index("--seed") + 1]) if "--seed" in argv else 2026
@@ -366,6 +391,13 @@ def main(argv):
         return 0
     if len(argv) >= 4 and argv[1] == "measure":
         return measure(argv[2], argv[3], "--goals" in argv)
+    if len(argv) in (4, 5) and argv[1] == "check":
+        # The small corpus that the tests run: the goals must hold on it.
+        if len(argv) == 5 and not solutions_pass(argv[4], argv[3]):
+            return 1
+        shutil.rmtree(argv[3], ignore_errors=True)
+        generate(argv[3], 2026, 2)
+        return measure(argv[2], argv[3], True)
     if len(argv) == 4 and argv[1] == "sweep":
         sweep(argv[2], argv[3])
         return 0

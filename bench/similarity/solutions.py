@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
 """Independent solutions of the three shipped exercises, each in a style of its own.
 
-Every solution here is graded correct by skladar-grade against examples/exercises/; the benchmark
-checks that before it uses them.
+Every solution here passes every test of its exercise in examples/exercises/ with skladar-grade
+(the reversals that use mark get the 70 % that the exercise gives for it); `corpus.py check` grades
+them again when it is given the grader.
 """
 
 SUM = {
