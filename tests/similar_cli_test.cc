@@ -60,7 +60,7 @@ TEST(SimilarCommand, OutputsMatchTheirGoldenFiles) {
       {"class.txt", kClassArgs, 0},
       {"class.csv", With({"--format", "csv"}, kClassArgs), 0},
       {"class.json", With({"--format=json"}, kClassArgs), 0},
-      {"class.html", With({"--format", "html"}, kClassArgs), 0},
+      {"class.html.out", With({"--format", "html"}, kClassArgs), 0},
       {"base-past.txt",
        {"--base", "starter.txt", "--past", "past", "alice.txt", "bob.txt", "carol.txt", "dave",
         "gina.txt"},
