@@ -288,6 +288,11 @@ def measure(binary, out, goals):
                     independent += 1
                     false_pos += frozenset((files[i], files[j])) in listed
     figures["false_positives"] = (false_pos, independent)
+    # Of those, the pairs of two solutions as written, before any copying.
+    written = [f for f in groups if os.path.basename(f) == groups[f] + ".txt"]
+    solution_pairs = [frozenset((a, b)) for a in written for b in written
+                      if a < b and a.split("/")[0] == b.split("/")[0]]
+    figures["solutions_listed"] = (sum(p in listed for p in solution_pairs), len(solution_pairs))
     # The planted pairs among as many top-ranked pairs (threshold 0) as there are planted ones,
     # leaving out the pairs of two copies of one solution, which are copies too but not planted.
     ranked = sorted(((p, s) for p, s in everything.items()
