@@ -93,7 +93,9 @@ contents() {
 expect_lines "$(sort <<EOF
 usr/bin/skladar
 usr/bin/skladar-grade
+usr/bin/skladar-similar
 usr/share/man/man1/skladar-grade.1.gz
+usr/share/man/man1/skladar-similar.1.gz
 usr/share/man/man1/skladar.1.gz
 EOF
 )" "$(contents skladar "$arch")" "the files of skladar"
@@ -137,12 +139,12 @@ we_installed=1
 quiet apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=300 "${debs[@]}"
 
 echo "-- the installed commands"
-for command in skladar skladar-grade; do
+for command in skladar skladar-grade skladar-similar; do
   [[ "$(command -v "$command")" == "/usr/bin/$command" ]] || fail "$command is not /usr/bin/$command"
   expect_output "$command $version" "$command" --version
 done
 run_commands /usr/bin
-if readelf -d /usr/bin/skladar /usr/bin/skladar-grade | grep -E 'RPATH|RUNPATH'; then
+if readelf -d /usr/bin/skladar /usr/bin/skladar-grade /usr/bin/skladar-similar | grep -E 'RPATH|RUNPATH'; then
   fail "the commands carry a library search path"
 fi
 
@@ -150,7 +152,7 @@ page=/usr/share/skladar/web/playground.html
 [[ -s "$page" ]] && head -c 200 "$page" | grep -qi '<!doctype html' || fail "$page is no web page"
 
 echo "-- the installed man pages"
-for page in skladar skladar-grade 3:Grade; do
+for page in skladar skladar-grade skladar-similar 3:Grade; do
   section=""
   if [[ "$page" == *:* ]]; then section="${page%%:*}" page="${page#*:}"; fi
   file="$(man -w ${section:+"$section"} "$page")" || fail "man finds no page $page"
