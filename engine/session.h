@@ -13,6 +13,7 @@
 
 #include "engine/checkpoints.h"
 #include "engine/run.h"
+#include "engine/trace_lines.h"
 #include "machine/executor.h"
 #include "machine/stack.h"
 #include "text/diagnostic.h"
@@ -110,6 +111,8 @@ class TSession {
   std::unique_ptr<TRun> cursor;  // the position shown
   std::unique_ptr<TRun> lines;   // the position that Line formats from
   bool linesStarted = false;
+  std::unique_ptr<TTraceLines> lineText;  // the text of the lines, kept from one to the next
+  int32_t textAt = -1;                    // the position of `lines` that lineText shows, or -1
 };
 
 }  // namespace skladar
