@@ -46,6 +46,7 @@ bool TSession::Open(std::string_view program, const std::vector<std::string>* wo
   linesStarted = false;
   lineText.reset();
   textAt = -1;
+  lineSize = 0;
 
   // The order of the tool: the program first; the stack only for a program that loads.
   if (!prog.LoadText(program, &loadError)) {
@@ -161,9 +162,11 @@ std::string TSession::Line(int32_t n) {
   textAt = -1;
   const TExecutor& ex = lines->Executor();
   std::string line;
+  line.reserve(lineSize);  // most lines are about as long as the one before
   lineText->Line(n, pcs[static_cast<size_t>(n)], ex.stack, ex.firstChanged, ex.moved,
                  [&line](const char* data, size_t size) { line.append(data, size); });
   textAt = n + 1;
+  lineSize = line.size();
   return line;
 }
 

@@ -3,6 +3,7 @@
 #ifndef SKLADAR_ENGINE_SESSION_H_
 #define SKLADAR_ENGINE_SESSION_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -113,6 +114,7 @@ class TSession {
   bool linesStarted = false;
   std::unique_ptr<TTraceLines> lineText;  // the text of the lines, kept from one to the next
   int32_t textAt = -1;                    // the position of `lines` that lineText shows, or -1
+  size_t lineSize = 0;                    // the length of the line made last
 };
 
 }  // namespace skladar
