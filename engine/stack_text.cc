@@ -180,6 +180,20 @@ size_t TStackText::CopyItems(const char* source, const size_t* sourceEnds, size_
   return at + bytes;
 }
 
+void TStackText::MoveItems(int32_t from, int32_t size, int32_t index, size_t at) {
+  size_t start = Bytes(from);
+  std::memmove(text.get() + at, text.get() + start,
+               ends[static_cast<size_t>(from + size) - 1] - start);
+  size_t shift = at - start;
+  size_t* e = ends.get();
+  // The ends move the way the bytes do, so that none is overwritten before it is read.
+  if (index > from) {
+    for (int32_t t = size - 1; t >= 0; --t) e[index + t] = e[from + t] + shift;
+  } else {
+    for (int32_t t = 0; t < size; ++t) e[index + t] = e[from + t] + shift;
+  }
+}
+
 void TStackText::Update(const TStack& stack, int32_t firstChanged, const TMovedItems& moved) {
   const int32_t n = stack.Count();
   Reserve(n);
@@ -199,36 +213,67 @@ void TStackText::Update(const TStack& stack, int32_t firstChanged, const TMovedI
     keep = count;
   }
 
-  // The items from `keep` up that are still to be copied are saved before they are overwritten.
-  const size_t savedStart = Bytes(keep);
+  // The largest span that lies wholly above `keep` moves within the text; the parts above `keep`
+  // of the others are saved first, as moving it may overwrite them.
+  int32_t inPlace = -1;
+  for (int32_t s = 0; s < spans; ++s) {
+    const TMovedItems::TSpan& span = moved.span[s];
+    if (span.from >= keep && span.size > 0 &&
+        (inPlace < 0 || span.size > moved.span[inPlace].size)) {
+      inPlace = s;
+    }
+  }
+  int32_t savedFrom = count;
   int32_t savedTo = keep;
   for (int32_t s = 0; s < spans; ++s) {
-    savedTo = std::max(savedTo, moved.span[s].from + moved.span[s].size);
+    int32_t low = std::max(moved.span[s].from, keep);
+    int32_t high = moved.span[s].from + moved.span[s].size;
+    if (s != inPlace && low < high) {
+      savedFrom = std::min(savedFrom, low);
+      savedTo = std::max(savedTo, high);
+    }
   }
-  if (savedTo > keep) {
+  const size_t savedStart = savedFrom < savedTo ? Bytes(savedFrom) : 0;
+  if (savedFrom < savedTo) {
     std::memcpy(saved.get(), text.get() + savedStart, Bytes(savedTo) - savedStart);
-    std::memcpy(savedEnds.get(), ends.get() + keep,
-                static_cast<size_t>(savedTo - keep) * sizeof(size_t));
+    std::memcpy(savedEnds.get(), ends.get() + savedFrom,
+                static_cast<size_t>(savedTo - savedFrom) * sizeof(size_t));
   }
 
+  // Where each span goes, from the ends as they were.
+  size_t spanAt[2] = {0, 0};
+  int32_t spanIndex[2] = {0, 0};
   int32_t index = keep;
-  size_t at = savedStart;
+  size_t at = Bytes(keep);
   for (int32_t s = 0; s < spans; ++s) {
+    spanAt[s] = at;
+    spanIndex[s] = index;
+    at += Bytes(moved.span[s].from + moved.span[s].size) - Bytes(moved.span[s].from);
+    index += moved.span[s].size;
+  }
+
+  if (inPlace >= 0) {
+    MoveItems(moved.span[inPlace].from, moved.span[inPlace].size, spanIndex[inPlace],
+              spanAt[inPlace]);
+  }
+  for (int32_t s = 0; s < spans; ++s) {
+    if (s == inPlace) continue;
     int32_t from = moved.span[s].from;
     int32_t end = from + moved.span[s].size;
+    int32_t to = spanIndex[s];
+    size_t next = spanAt[s];
     // The part below `keep` stands unchanged in the text, the part above it in the saved copy.
     int32_t low = std::min(end, keep);
     if (from < low) {
-      at = CopyItems(text.get() + Bytes(from), ends.get() + from, Bytes(from), low - from, index,
-                     at);
-      index += low - from;
+      next =
+          CopyItems(text.get() + Bytes(from), ends.get() + from, Bytes(from), low - from, to, next);
+      to += low - from;
       from = low;
     }
     if (from < end) {
-      size_t start = from == keep ? savedStart : savedEnds[from - keep - 1];
-      at = CopyItems(saved.get() + (start - savedStart), savedEnds.get() + (from - keep), start,
-                     end - from, index, at);
-      index += end - from;
+      size_t start = from == savedFrom ? savedStart : savedEnds[from - savedFrom - 1];
+      CopyItems(saved.get() + (start - savedStart), savedEnds.get() + (from - savedFrom), start,
+                end - from, to, next);
     }
   }
 

@@ -52,12 +52,16 @@ class TStackText {
   size_t CopyItems(const char* source, const size_t* sourceEnds, size_t start, int32_t size,
                    int32_t index, size_t at);
 
+  // Moves the text of the `size` items from `from` within the text to byte `at`, where they
+  // become items `index` up; the two places may overlap.
+  void MoveItems(int32_t from, int32_t size, int32_t index, size_t at);
+
   int32_t count = 0;     // the items that the text holds
   int32_t capacity = 0;  // the items that there is room for
   std::unique_ptr<char[]> text;
   std::unique_ptr<size_t[]> ends;  // the end of item i in text
   // The text and item ends of the items that a step overwrites while they are still to be copied,
-  // counted from the start of the first.
+  // the text from the start of the first.
   std::unique_ptr<char[]> saved;
   std::unique_ptr<size_t[]> savedEnds;
 };
