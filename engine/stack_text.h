@@ -16,8 +16,9 @@ namespace skladar {
 // The text of a stack's items from the bottom, " mark" or " %d" each, with the end of every item
 // in it. Update makes the text of a step's stack from that of the previous one: the items below
 // the lowest one the step changed stay, the items it only moved are copied as bytes from where
-// they stood, and only the items whose value is new are formatted. The memory it holds is about
-// twice the text plus two offsets an item, and it only grows with the largest stack it has shown.
+// they stood (the largest part in place, the others through a saved copy), and only the items
+// whose value is new are formatted. It holds the text, an offset an item and the saved copy, room
+// for the largest stack it has shown, whatever the number of lines.
 class TStackText {
  public:
   TStackText() = default;
