@@ -116,6 +116,11 @@ usr/share/man/man3/Grade.3.gz
 EOF
 )" "$(contents libskladar-grade-dev "$arch")" "the files of libskladar-grade-dev"
 expect_lines "$(sort <<EOF
+usr/bin/skladar-lsp
+usr/share/man/man1/skladar-lsp.1.gz
+EOF
+)" "$(contents skladar-lsp "$arch")" "the files of skladar-lsp"
+expect_lines "$(sort <<EOF
 usr/share/lintian/overrides/skladar-web
 usr/share/skladar/web/playground.html
 EOF
@@ -139,12 +144,13 @@ we_installed=1
 quiet apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=300 "${debs[@]}"
 
 echo "-- the installed commands"
-for command in skladar skladar-grade skladar-similar; do
+for command in skladar skladar-grade skladar-similar skladar-lsp; do
   [[ "$(command -v "$command")" == "/usr/bin/$command" ]] || fail "$command is not /usr/bin/$command"
   expect_output "$command $version" "$command" --version
 done
 run_commands /usr/bin
-if readelf -d /usr/bin/skladar /usr/bin/skladar-grade /usr/bin/skladar-similar | grep -E 'RPATH|RUNPATH'; then
+if readelf -d /usr/bin/skladar /usr/bin/skladar-grade /usr/bin/skladar-similar /usr/bin/skladar-lsp |
+  grep -E "RPATH|RUNPATH"; then
   fail "the commands carry a library search path"
 fi
 
@@ -152,7 +158,7 @@ page=/usr/share/skladar/web/playground.html
 [[ -s "$page" ]] && head -c 200 "$page" | grep -qi '<!doctype html' || fail "$page is no web page"
 
 echo "-- the installed man pages"
-for page in skladar skladar-grade skladar-similar 3:Grade; do
+for page in skladar skladar-grade skladar-similar skladar-lsp 3:Grade; do
   section=""
   if [[ "$page" == *:* ]]; then section="${page%%:*}" page="${page#*:}"; fi
   file="$(man -w ${section:+"$section"} "$page")" || fail "man finds no page $page"
