@@ -116,8 +116,9 @@ const editorTheme = EditorView.theme({
   '.cm-lintRange-error': { backgroundColor: '#fbdde1' },
 });
 
-// Makes the editor in parent with the given text. onRun is called on Ctrl+Enter.
-export function createEditor(parent, text, { onRun, onChange, label }) {
+// Makes the editor in parent with the given text. onRun is called on Ctrl+Enter, onChange(text)
+// after each change of the text, onBreakpoints(lines) after each change of the breakpoints.
+export function createEditor(parent, text, { onRun, onChange, onBreakpoints, label }) {
   const view = new EditorView({
     parent,
     state: EditorState.create({
@@ -141,7 +142,9 @@ export function createEditor(parent, text, { onRun, onChange, label }) {
           ...historyKeymap,
         ]),
         EditorView.updateListener.of((u) => {
-          if (u.docChanged) onChange();
+          if (u.docChanged) onChange(u.state.doc.toString());
+          const bps = u.state.field(breakpointField);
+          if (bps !== u.startState.field(breakpointField)) onBreakpoints(breakpointLines(u.view));
         }),
         EditorView.contentAttributes.of({ 'aria-label': label, 'aria-multiline': 'true' }),
         editorTheme,

@@ -1,17 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The playground page: the program editor, the stack field, the run, stepping and breakpoints,
-// the trace table, the stack picture, the exercise check, the share link and the downloads.
-import {
-  breakpointLines,
-  createEditor,
-  editorText,
-  setEditorText,
-  showLoadError,
-  showStepLines,
-} from './editor.js';
+// the trace table, the stack picture, the exercise check, the share link and the downloads. All
+// that the page shows is rendered from one state object (state.js), which only actions change.
+import { createEditor, setEditorText, showLoadError, showStepLines } from './editor.js';
 import { EngineClient } from './engine-client.js';
 import { parseFragment, shareFragment } from './share.js';
 import { renderStack } from './stack-view.js';
+import { addressesOfLines, createStore, currentStep, initialState } from './state.js';
+import { statusText } from './texts.js';
 import { TraceTable } from './trace-table.js';
 
 const kDefaultProgram = `% Vsota: odstrani število n z vrha sklada, n elementov pod njim pa
@@ -32,221 +28,192 @@ konec:
 const kMaxLink = 1 << 20;
 
 const $ = (id) => document.getElementById(id);
-const client = new EngineClient($('worker-code').textContent, () => {
-  // The worker's session is gone with it.
-  run = null;
-  wanted = null;
-  table.reset(0, '', '');
-  enableStepping(false);
-  setStatus('Pogon je bil znova zagnan; za novo sled program poženi znova.', 'failed');
-});
 
-// The run shown: null before the first run.
-let run = null; // {id, total, reason, addressesByLine, state}
-let runCounter = 0;
-let wanted = null; // step asked for while a request is under way
-let busy = false;
+const store = createStore(
+  initialState({ program: kDefaultProgram, stack: $('stack').value, stackMode: 'words' }),
+);
+const dispatch = (action) => store.dispatch(action);
+
+const client = new EngineClient($('worker-code').textContent, () =>
+  // The worker's session is gone with it.
+  dispatch({ type: 'engineRestarted' }),
+);
 
 const editor = createEditor($('editor'), kDefaultProgram, {
   onRun: () => startRun(),
-  onChange: () => {
-    if (run) setStatus('Program se je spremenil: poženi ga znova za novo sled.', '');
-  },
+  onChange: (text) => dispatch({ type: 'program', text }),
+  onBreakpoints: (lines) => dispatch({ type: 'breakpoints', lines }),
   label: 'Program v jeziku sklada',
 });
 
 const table = new TraceTable($('trace'), {
   header: `${'#'.padStart(4)} ${'adr'} ${'labela'.padEnd(15)} ${'ukaz'.padEnd(25)}  (n) sklad, od dna do vrha`,
   fetchLines: (first, count) => {
+    const { run } = store.state;
     if (!run) return Promise.reject(new Error('no run'));
-    const id = run.id;
     return client.call('lines', { first, count }).then((lines) => {
-      if (!run || run.id !== id) throw new Error('stale');
+      if (store.state.run !== run) throw new Error('stale');
       return lines;
     });
   },
   onPick: (index) => goTo(index + 1),
 });
 
-function stackMode() {
-  return document.querySelector('input[name="stack-mode"]:checked').value;
-}
+// --- rendering: the DOM follows the state ------------------------------------------------------
 
-function setStackMode(mode) {
-  for (const r of document.querySelectorAll('input[name="stack-mode"]'))
-    r.checked = r.value === mode;
-}
+const kSteppers = [
+  'first',
+  'prev',
+  'next',
+  'last',
+  'slider',
+  'position',
+  'prev-break',
+  'next-break',
+];
 
-function setStatus(text, kind) {
-  const el = $('status');
-  el.textContent = text;
-  el.className = `status ${kind || ''}`;
-}
-
-function setMessages(text, bad) {
-  const el = $('messages');
-  el.textContent = text;
-  el.classList.toggle('bad', bad);
-}
-
-function enableStepping(on) {
-  for (const id of [
-    'first',
-    'prev',
-    'next',
-    'last',
-    'slider',
-    'position',
-    'prev-break',
-    'next-break',
-  ]) {
-    $(id).disabled = !on;
+function render(s, p) {
+  if (s.stackMode !== p.stackMode) {
+    for (const r of document.querySelectorAll('input[name="stack-mode"]'))
+      r.checked = r.value === s.stackMode;
   }
-}
-
-function describe(st) {
-  const parts = [`Korak ${st.step} od ${st.total}.`];
-  if (st.lastLine > 0) parts.push(`Izveden ukaz v vrstici ${st.lastLine}.`);
-  if (st.stopped) {
-    if (st.reason === 'end') parts.push('Program se je končal.');
-    if (st.reason === 'failed') parts.push(`Ukaz ni uspel: ${st.message.trim()}`);
-    if (st.reason === 'limit') parts.push(`Ustavljeno: ${st.message.trim()}`);
-  } else if (st.line > 0) {
-    parts.push(`Naslednji ukaz v vrstici ${st.line}.`);
+  if (s.stack !== p.stack && $('stack').value !== s.stack) $('stack').value = s.stack;
+  if (s.status !== p.status || s.view !== p.view) {
+    const el = $('status');
+    el.textContent = statusText(s.status, s.view);
+    el.className = `status ${s.status.kind || ''}`;
   }
-  return parts.join(' ');
+  if (s.messages !== p.messages) {
+    $('messages').textContent = s.messages.text;
+    $('messages').classList.toggle('bad', s.messages.bad);
+  }
+  if (s.loadError !== p.loadError) showLoadError(editor, s.loadError.line, s.loadError.message);
+  if (s.run !== p.run) renderRun(s);
+  if (s.view !== p.view || s.run !== p.run) renderView(s);
+  if (s.notLoaded !== p.notLoaded || s.run !== p.run) renderStackBox(s);
+  $('run').disabled = s.opening !== 0;
+  $('download-trace').disabled = $('download-messages').disabled = !s.downloads;
+  $('check').disabled = s.checking;
+  if (s.verdict !== p.verdict) renderVerdict(s.verdict);
+  if (s.busy) document.documentElement.dataset.busy = 'true';
+  else delete document.documentElement.dataset.busy;
+  document.documentElement.dataset.runs = String(s.runsDone);
 }
 
-function applyState(st) {
-  run.state = st;
+function renderRun(s) {
+  const { run } = s;
+  table.reset(run ? run.total : 0, run ? run.endMessage : '', run ? run.kind : '');
+  for (const id of kSteppers) $(id).disabled = !run;
+  if (!run) return;
+  $('slider').max = $('position').max = String(run.total);
+  $('of-total').textContent = `od ${run.total}`;
+}
+
+function renderView(s) {
+  const st = s.view;
+  if (!s.run || !st) {
+    showStepLines(editor, -1, -1);
+    return;
+  }
   $('position').value = String(st.step);
   $('slider').value = String(st.step);
   $('first').disabled = $('prev').disabled = st.step === 0;
   $('next').disabled = $('last').disabled = st.step === st.total;
-  setStatus(describe(st), st.stopped ? st.reason : '');
   showStepLines(editor, st.line, st.lastLine);
   table.setCurrent(st.step - 1);
   renderStack($('stack-view'), st);
 }
 
+function renderStackBox(s) {
+  if (!s.notLoaded || s.run) return;
+  const none = document.createElement('p');
+  none.className = 'stack-below';
+  none.textContent = 'Program se ni zagnal, zato sklada ni.';
+  $('stack-view').replaceChildren(none);
+}
+
+function renderVerdict(r) {
+  const v = $('verdict');
+  if (!r) return;
+  v.textContent = r.correct ? `Pravilno: ${r.score}/10 točk.` : `Ni pravilno: ${r.score}/10 točk.`;
+  v.className = `verdict ${r.correct ? 'good' : 'bad'}`;
+  $('report').hidden = false;
+  $('report').textContent = r.report;
+}
+
+store.subscribe(render);
+
+// --- effects: requests to the engine, whose answers become actions ------------------------------
+
 function reportError(e) {
-  setMessages(`Napaka v delovanju strani: ${e.message}`, true);
+  dispatch({ type: 'pageError', message: e.message });
 }
 
 // Goes to step n; requests that come faster than the engine answers are merged into the last.
 function goTo(n) {
-  if (!run) return;
-  wanted = Math.max(0, Math.min(run.total, Math.trunc(n)));
+  dispatch({ type: 'goTo', step: n });
   pump();
 }
 
-function currentStep() {
-  return wanted !== null ? wanted : run ? run.state.step : 0;
-}
-
-function setBusy(on) {
-  busy = on;
-  if (on) document.documentElement.dataset.busy = 'true';
-  else delete document.documentElement.dataset.busy;
-}
-
 async function pump() {
-  if (busy) return;
-  setBusy(true);
+  if (store.state.busy) return;
+  dispatch({ type: 'busy', on: true });
   try {
-    while (wanted !== null && run) {
-      const step = wanted;
-      wanted = null;
-      const id = run.id;
-      const st = await client.call('goTo', { step });
-      if (run && run.id === id) applyState(st);
+    while (store.state.wanted !== null && store.state.run) {
+      const step = store.state.wanted;
+      const { id } = store.state.run;
+      dispatch({ type: 'asked' });
+      const view = await client.call('goTo', { step });
+      dispatch({ type: 'view', id, view });
     }
   } catch (e) {
     reportError(e);
   } finally {
-    setBusy(false);
+    dispatch({ type: 'busy', on: false });
   }
 }
 
 // Runs forward (1) or backward (-1) to the next state at a breakpoint.
 async function runToBreakpoint(direction) {
+  const { run, breakpoints } = store.state;
   if (!run) return;
-  const addresses = [];
-  for (const line of breakpointLines(editor))
-    addresses.push(...(run.addressesByLine.get(line) || []));
-  const id = run.id;
+  const addresses = addressesOfLines(run, breakpoints);
   try {
     await waitIdle();
-    setBusy(true);
-    const st = await client.call('run', { breakpoints: addresses, direction });
-    if (run && run.id === id) applyState(st);
+    dispatch({ type: 'busy', on: true });
+    const view = await client.call('run', { breakpoints: addresses, direction });
+    dispatch({ type: 'view', id: run.id, view });
   } catch (e) {
     reportError(e);
   } finally {
-    setBusy(false);
-    if (wanted !== null) pump();
+    dispatch({ type: 'busy', on: false });
+    if (store.state.wanted !== null) pump();
   }
 }
 
 async function waitIdle() {
-  while (busy) await new Promise((r) => setTimeout(r, 5));
+  while (store.state.busy) await new Promise((r) => setTimeout(r, 5));
 }
 
 async function startRun() {
-  const program = editorText(editor);
-  const stack = $('stack').value;
-  const mode = stackMode();
-  const id = ++runCounter;
-  $('run').disabled = true;
-  setStatus('Izvajam …', '');
+  const { program, stack, stackMode } = store.state;
+  const id = dispatch({ type: 'runStarted' }).lastRunId;
   try {
-    const r = await client.call('open', { program, stack, stackMode: mode });
-    if (id !== runCounter) return;
-    setMessages(r.messages, r.messages.length > 0);
-    showLoadError(editor, r.errorLine, r.messages.trim());
-    $('download-trace').disabled = false;
-    $('download-messages').disabled = false;
-    if (!r.loaded) {
-      run = null;
-      table.reset(0, '', '');
-      enableStepping(false);
-      showStepLines(editor, -1, -1);
-      const none = document.createElement('p');
-      none.className = 'stack-below';
-      none.textContent = 'Program se ni zagnal, zato sklada ni.';
-      $('stack-view').replaceChildren(none);
-      setStatus('Program se ni zagnal; razlog je med sporočili.', 'failed');
-      return;
-    }
-    const addressesByLine = new Map();
-    for (const inst of r.instructions) {
-      if (!addressesByLine.has(inst.line)) addressesByLine.set(inst.line, []);
-      addressesByLine.get(inst.line).push(inst.address);
-    }
-    run = { id, total: r.state.total, reason: r.endReason, addressesByLine, state: r.state };
-    wanted = null;
-    const kind = r.endReason === 'end' ? '' : r.endReason;
-    table.reset(r.state.total, kind ? r.endMessage : '', kind);
-    $('slider').max = $('position').max = String(r.state.total);
-    $('of-total').textContent = `od ${r.state.total}`;
-    enableStepping(true);
-    applyState(r.state);
+    const result = await client.call('open', { program, stack, stackMode });
+    dispatch({ type: 'runOpened', id, result, source: { program, stack, stackMode } });
   } catch (e) {
     reportError(e);
   } finally {
-    if (id === runCounter) $('run').disabled = false;
-    document.documentElement.dataset.runs = String(
-      Number(document.documentElement.dataset.runs) + 1,
-    );
+    dispatch({ type: 'runEnded', id });
   }
 }
 
 async function download(op, name) {
   try {
     const blob = await client.call(op, {}, (fraction) =>
-      setStatus(`Pripravljam datoteko ${name}: ${Math.round(fraction * 100)} %`, ''),
+      dispatch({ type: 'progress', name, fraction }),
     );
-    if (run) setStatus(describe(run.state), run.state.stopped ? run.state.reason : '');
+    dispatch({ type: 'downloaded' });
     const url = URL.createObjectURL(blob);
     const a = document.createElement('a');
     a.href = url;
@@ -261,18 +228,20 @@ async function download(op, name) {
 }
 
 async function share() {
+  const { program, stack, stackMode } = store.state;
   try {
     const [p, s] = await Promise.all([
-      client.call('encode', { text: editorText(editor) }),
-      client.call('encode', { text: $('stack').value }),
+      client.call('encode', { text: program }),
+      client.call('encode', { text: stack }),
     ]);
-    const fragment = shareFragment(p, s, stackMode() === 'file');
+    const fragment = shareFragment(p, s, stackMode === 'file');
     if (fragment.length > kMaxLink) {
-      setMessages('Program in sklad sta predolga za povezavo.', true);
+      dispatch({ type: 'linkTooLong' });
       return;
     }
     history.replaceState(null, '', fragment);
     const link = location.href;
+    dispatch({ type: 'shared', link });
     const box = document.querySelector('.share-box');
     box.hidden = false;
     $('share-link').value = link;
@@ -292,29 +261,26 @@ async function openFragment() {
     client.call('decode', { bytes: shared.stack }),
   ]);
   setEditorText(editor, program);
-  $('stack').value = stack;
-  setStackMode(shared.fileMode ? 'file' : 'words');
+  dispatch({ type: 'stack', text: stack });
+  dispatch({ type: 'stackMode', mode: shared.fileMode ? 'file' : 'words' });
   await startRun();
   return true;
 }
 
 async function check() {
-  $('check').disabled = true;
+  const { program, stack } = store.state;
+  dispatch({ type: 'checkStarted' });
   try {
-    const r = await client.call('grade', { program: editorText(editor), stack: $('stack').value });
-    const v = $('verdict');
-    v.textContent = r.correct
-      ? `Pravilno: ${r.score}/10 točk.`
-      : `Ni pravilno: ${r.score}/10 točk.`;
-    v.className = `verdict ${r.correct ? 'good' : 'bad'}`;
-    $('report').hidden = false;
-    $('report').textContent = r.report;
+    const result = await client.call('grade', { program, stack });
+    dispatch({ type: 'checked', result });
   } catch (e) {
     reportError(e);
   } finally {
-    $('check').disabled = false;
+    dispatch({ type: 'checkEnded' });
   }
 }
+
+// --- events: each becomes an action or an effect ------------------------------------------------
 
 function isTextTarget(t) {
   return t.closest && (t.closest('.cm-editor') || t.closest('input, textarea, select'));
@@ -326,6 +292,7 @@ document.addEventListener('keydown', (e) => {
     runToBreakpoint(e.shiftKey ? -1 : 1);
     return;
   }
+  const { run } = store.state;
   if (!run || e.altKey || e.ctrlKey || e.metaKey || isTextTarget(e.target)) return;
   const moves = {
     ArrowLeft: -1,
@@ -335,18 +302,24 @@ document.addEventListener('keydown', (e) => {
     PageUp: -20,
     PageDown: 20,
   };
-  if (e.key in moves) goTo(currentStep() + moves[e.key]);
+  if (e.key in moves) goTo(currentStep(store.state) + moves[e.key]);
   else if (e.key === 'Home') goTo(0);
   else if (e.key === 'End') goTo(run.total);
   else return;
   e.preventDefault();
 });
 
+$('stack').addEventListener('input', () => dispatch({ type: 'stack', text: $('stack').value }));
+for (const r of document.querySelectorAll('input[name="stack-mode"]')) {
+  r.addEventListener('change', () => {
+    if (r.checked) dispatch({ type: 'stackMode', mode: r.value });
+  });
+}
 $('run').addEventListener('click', () => startRun());
 $('first').addEventListener('click', () => goTo(0));
-$('prev').addEventListener('click', () => goTo(currentStep() - 1));
-$('next').addEventListener('click', () => goTo(currentStep() + 1));
-$('last').addEventListener('click', () => goTo(run ? run.total : 0));
+$('prev').addEventListener('click', () => goTo(currentStep(store.state) - 1));
+$('next').addEventListener('click', () => goTo(currentStep(store.state) + 1));
+$('last').addEventListener('click', () => goTo(store.state.run ? store.state.run.total : 0));
 $('slider').addEventListener('input', () => goTo(Number($('slider').value)));
 $('position').addEventListener('change', () => goTo(Number($('position').value)));
 $('position').addEventListener('keydown', (e) => {
@@ -360,6 +333,6 @@ $('download-messages').addEventListener('click', () => download('messagesBlob', 
 $('check').addEventListener('click', () => check());
 window.addEventListener('hashchange', () => openFragment().catch(reportError));
 
-document.documentElement.dataset.runs = '0';
+render(store.state, {});
 openFragment().catch(reportError);
 document.documentElement.dataset.ready = 'true';
