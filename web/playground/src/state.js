@@ -5,12 +5,25 @@
 // and an answer for any other run is dropped here, so a late answer can never show an old run.
 
 // The state of a page that has not run anything yet.
-export function initialState({ program = '', stack = '', stackMode = 'words' } = {}) {
+export function initialState({
+  program = '',
+  stack = '',
+  stackMode = 'words',
+  breakpoints = [],
+  lang = 'sl',
+  theme = 'system',
+  large = false,
+  embed = false,
+} = {}) {
   return {
     program, // the editor's text
     stack, // the stack field's text
     stackMode, // "words" or "file"
-    breakpoints: [], // 1-based lines of the editor that hold a breakpoint
+    breakpoints, // 1-based lines of the editor that hold a breakpoint
+    lang, // the page's own texts: "sl" or "en"
+    theme, // "system", "light" or "dark"
+    large, // large text, for a projector
+    embed, // the page is embedded in a course page: the editor, the stack and the steps only
     lastRunId: 0, // the id given to the last run started
     opening: 0, // the id of the run being opened, 0 when none is
     runsDone: 0, // runs finished, shown or failed to start
@@ -26,9 +39,15 @@ export function initialState({ program = '', stack = '', stackMode = 'words' } =
     shareLink: '', // the link made last, '' before
     checking: false, // the exercise check is under way
     verdict: null, // {correct, score, report} of the last check
+    notice: null, // a note of the page's own beside the messages: {key, args}
+    restorable: null, // the saved work that an opened link replaced: {program, stack, ...}
+    predict: { on: false, guess: '', right: 0, asked: 0, result: null },
+    selected: null, // the stack cell selected: {step, index}
+    origin: null, // where the selected cell came from, as the engine found it, or {pending}
   };
 }
 
+const sameCell = (a, b) => !!a && !!b && a.step === b.step && a.index === b.index;
 const sameList = (a, b) => a.length === b.length && a.every((x, i) => x === b[i]);
 const clamp = (n, lo, hi) => Math.max(lo, Math.min(hi, Math.trunc(n)));
 
@@ -78,6 +97,8 @@ export function update(state, action) {
     case 'view':
       if (!state.run || action.id !== state.run.id) return state;
       return { ...state, view: action.view, status: statusOfView(action.view) };
+    case 'runGone':
+      return { ...state, run: null, view: null, wanted: null, selected: null, origin: null };
     case 'engineRestarted':
       return {
         ...state,
@@ -87,10 +108,7 @@ export function update(state, action) {
         status: { key: 'restarted', kind: 'failed' },
       };
     case 'pageError':
-      return {
-        ...state,
-        messages: { text: `Napaka v delovanju strani: ${action.message}`, bad: true },
-      };
+      return { ...state, notice: { key: 'pageError', args: [action.message] } };
     case 'progress':
       return {
         ...state,
@@ -99,12 +117,38 @@ export function update(state, action) {
     case 'downloaded':
       return state.view ? { ...state, status: statusOfView(state.view) } : state;
     case 'shared':
-      return { ...state, shareLink: action.link };
+      return { ...state, shareLink: action.link, notice: null };
     case 'linkTooLong':
+      return { ...state, notice: { key: 'linkTooLong', args: [] }, shareLink: '' };
+    case 'lang':
+    case 'theme':
+    case 'large':
+      return { ...state, [action.type]: action.value };
+    case 'restorable':
+      return { ...state, restorable: action.work };
+    case 'predictOn':
+      return { ...state, predict: { ...state.predict, on: action.on, result: null } };
+    case 'guess':
+      return { ...state, predict: { ...state.predict, guess: action.text } };
+    case 'predicted': {
+      const p = state.predict;
+      if (action.ask) return { ...state, predict: { ...p, result: { ask: true } } };
       return {
         ...state,
-        messages: { text: 'Program in sklad sta predolga za povezavo.', bad: true },
+        predict: {
+          ...p,
+          guess: '',
+          right: p.right + (action.right ? 1 : 0),
+          asked: p.asked + 1,
+          result: { right: action.right, value: action.value, guess: action.guess },
+        },
       };
+    }
+    case 'select':
+      return { ...state, selected: action.cell, origin: action.cell ? { pending: true } : null };
+    case 'origin':
+      if (!sameCell(action.cell, state.selected) || action.runId !== state.run?.id) return state;
+      return { ...state, origin: action.origin };
     case 'checkStarted':
       return { ...state, checking: true };
     case 'checked':
@@ -124,6 +168,9 @@ function opened(state, { id, result, source }) {
     loadError: { line: result.errorLine, message: result.messages.trim() },
     downloads: true,
     wanted: null,
+    selected: null,
+    origin: null,
+    notice: null,
   };
   if (!result.loaded) {
     return {
@@ -150,6 +197,41 @@ function opened(state, { id, result, source }) {
     view: result.state,
     status: statusOfView(result.state),
   };
+}
+
+// Whether the run shown was made from other text than the editor's, the stack field's and its
+// form: its steps no longer match what the student sees.
+export function isStale(state) {
+  const r = state.run;
+  if (!r) return false;
+  const s = r.source;
+  return s.program !== state.program || s.stack !== state.stack || s.stackMode !== state.stackMode;
+}
+
+// The status line's key: an old run says so on every step.
+export function statusOf(state) {
+  return isStale(state) ? { key: 'stale', kind: 'limit' } : state.status;
+}
+
+// The work to keep in the browser.
+export function workOf(state) {
+  const { program, stack, stackMode, breakpoints } = state;
+  return { program, stack, stackMode, breakpoints };
+}
+
+// The breakpoint lines moved to the first line at or after each that holds an instruction of the
+// run (a breakpoint after the last instruction stays); null when none moves.
+export function movedBreakpoints(run, lines) {
+  if (!run) return null;
+  const withInst = [...new Set(run.instructions.map((i) => i.line))].sort((a, b) => a - b);
+  let moved = false;
+  const out = lines.map((l) => {
+    const to = withInst.find((w) => w >= l);
+    if (to === undefined || to === l) return l;
+    moved = true;
+    return to;
+  });
+  return moved ? [...new Set(out)].sort((a, b) => a - b) : null;
 }
 
 // The step the page is at or on its way to.
