@@ -9,6 +9,9 @@ import {
   createStore,
   currentStep,
   initialState,
+  isStale,
+  movedBreakpoints,
+  statusOf,
   update as realUpdate,
 } from '../../src/state.js';
 
@@ -146,4 +149,61 @@ test('the store tells its subscribers of changes only', () => {
   assert.deepEqual(seen, [['1 2', '']]);
   assert.equal(store.state.stack, '3');
   assert.throws(() => store.dispatch({ type: 'nonsense' }), /unknown action/);
+});
+
+test('a run is old once the program, the stack or its form differs from what it ran', () => {
+  const s = afterRun();
+  const fresh = { ...s, program: source.program, stack: source.stack, stackMode: source.stackMode };
+  assert.equal(isStale(fresh), false);
+  assert.deepEqual(statusOf(fresh), fresh.status);
+  for (const edit of [
+    { type: 'program', text: 'pop' },
+    { type: 'stack', text: '9' },
+    { type: 'stackMode', mode: 'file' },
+  ]) {
+    const edited = update(fresh, edit);
+    assert.equal(isStale(edited), true, edit.type);
+    assert.equal(statusOf(edited).key, 'stale', edit.type);
+    // Stepping keeps saying so.
+    const stepped = update(edited, { type: 'view', id: 1, view: view(1, 5) });
+    assert.equal(statusOf(stepped).key, 'stale', edit.type);
+  }
+  assert.equal(isStale(initialState()), false);
+});
+
+test('breakpoints on lines without an instruction move to the next line that has one', () => {
+  const { run } = afterRun(); // instructions on lines 1 and 3
+  assert.equal(movedBreakpoints(run, [1, 3]), null);
+  assert.deepEqual(movedBreakpoints(run, [2]), [3]);
+  assert.deepEqual(movedBreakpoints(run, [2, 3]), [3]);
+  assert.equal(movedBreakpoints(run, [9]), null, 'after the last instruction: stays');
+  assert.equal(movedBreakpoints(null, [2]), null);
+});
+
+test('a late origin answer, or one for another cell, is dropped; predictions are counted', () => {
+  let s = afterRun();
+  const cell = { step: 0, index: 1, value: '2' };
+  s = update(s, { type: 'select', cell });
+  assert.deepEqual(s.origin, { pending: true });
+  const origin = { step: 0, index: 1, op: '', line: -1, operands: [] };
+  assert.equal(update(s, { type: 'origin', cell: { ...cell, index: 0 }, runId: 1, origin }), s);
+  assert.equal(update(s, { type: 'origin', cell, runId: 2, origin }), s);
+  assert.deepEqual(update(s, { type: 'origin', cell, runId: 1, origin }).origin, origin);
+  s = apply(
+    s,
+    { type: 'predicted', right: true, value: '2', guess: '2' },
+    { type: 'predicted', right: false, value: '3', guess: '4' },
+  );
+  assert.equal(s.predict.right, 1);
+  assert.equal(s.predict.asked, 2);
+  assert.deepEqual(update(s, { type: 'predicted', ask: true }).predict.asked, 2);
+});
+
+test('a link too long and a page error are notices; the run messages stay', () => {
+  const s = afterRun(loaded(5, { messages: 'x\n' }));
+  for (const a of [{ type: 'linkTooLong' }, { type: 'pageError', message: 'boom' }]) {
+    const t = update(s, a);
+    assert.deepEqual(t.messages, s.messages);
+    assert.ok(t.notice);
+  }
 });
