@@ -92,8 +92,14 @@ const editor = createEditor($('editor'), kDefaultProgram, {
   },
 });
 
+// The trace's header, in the columns of the tool's trace lines.
+function traceHeader(tx) {
+  const [label, inst, stack] = tx.traceHead;
+  return `${'#'.padStart(4)} ${'adr'} ${label.padEnd(15)} ${inst.padEnd(25)}  ${stack}`;
+}
+
 const table = new TraceTable($('trace'), {
-  header: `${'#'.padStart(4)} ${'adr'} ${'labela'.padEnd(15)} ${'ukaz'.padEnd(25)}  (n) sklad, od dna do vrha`,
+  header: traceHeader(textsOf('sl')),
   fetchLines: (first, count) => {
     const { run } = store.state;
     if (!run) return Promise.reject(new Error('no run'));
@@ -178,6 +184,7 @@ function renderTexts(s) {
   $('large').checked = s.large;
   renderExamplesMenu(tx);
   renderReference(s.lang);
+  table.setHeader(traceHeader(tx));
 }
 
 function renderRun(s) {

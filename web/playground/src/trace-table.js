@@ -23,6 +23,7 @@ export class TraceTable {
     head.setAttribute('aria-hidden', 'true');
     setLineText(head, header);
     root.append(head);
+    this.head = head;
     this.fetchLines = fetchLines;
     this.onPick = onPick;
     this.spacer = document.createElement('div');
@@ -38,6 +39,11 @@ export class TraceTable {
       const row = e.target.closest('[data-index]');
       if (row) this.onPick(Number(row.dataset.index));
     });
+  }
+
+  // Replaces the header's text (the page's language changed).
+  setHeader(header) {
+    setLineText(this.head, header);
   }
 
   // Starts over with a run of `total` lines and its message (kind: "failed", "limit" or "").

@@ -102,6 +102,8 @@ describe('axe-core finds no violation', () => {
       const { page } = await openPage(context, fragment, viewport);
       await prepare(page);
       assert.deepEqual(await violations(page), []);
+      if (fragment === '#embed')
+        await page.screenshot({ path: join(shots, 'embed.png'), fullPage: true });
       await page.close();
     });
   }
