@@ -348,11 +348,7 @@ int RunClass(int argc, char** argv) {
   rules.followSymlinks = opt.followSymlinks;
   std::vector<TSubmission> submissions;
   std::string message;
-  if (!FindSubmissions(opt.submissions, rules, submissions, message)) {
-    std::fputs(message.c_str(), stderr);
-    std::fputs(kUsage, stderr);
-    return kExitUsage;
-  }
+  if (!FindSubmissions(opt.submissions, rules, submissions, message)) return UsageFault(message);
   TExercise ex;
   if (!LoadExercise(opt, ex)) return kExitGraderInput;
   if (ex.tests.empty()) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <regex>
 #include <unordered_map>
 #include <utility>
@@ -56,30 +57,80 @@ std::string NameList(const std::vector<std::string>& names) {
   return list;
 }
 
-// Finds the one .txt file of the folder `dir` into `s.path`, or says in `s.fault` why not.
-void FindTxtFile(const std::string& dir, TSubmission& s) {
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0 && errno == ELOOP) fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  DIR* d = fd < 0 ? nullptr : ::fdopendir(fd);
+struct TCloseFolder {
+  void operator()(DIR* d) const { ::closedir(d); }
+};
+
+// A folder open for reading, closed with the object.
+using TFolder = std::unique_ptr<DIR, TCloseFolder>;
+
+// Opens the folder `dir` for reading, through a link only when `followLink`. Returns an empty
+// folder, with errno set, when it cannot.
+TFolder OpenFolder(const std::string& dir, bool followLink) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+  if (fd < 0) return TFolder();
+  TFolder d(::fdopendir(fd));
   if (d == nullptr) {
     int error = errno;
-    if (fd >= 0) ::close(fd);
-    s.fault = "Ne morem odpreti mape z oddajo \"" + dir + "\" (" + SystemReason(error) + ").";
+    ::close(fd);
+    errno = error;
+  }
+  return d;
+}
+
+// A name in a folder, and whether it is a folder too.
+struct TEntry {
+  std::string name;
+  bool folder = false;
+};
+
+// Reads the names in the open folder `d` into `entries` in their order, hidden ones (a name that
+// begins with ".") left out, at most `limit`; a link to a folder is a folder only when
+// `followLinks`. Returns false with errno set when reading fails half way (`entries` then holds
+// what was read), or with `tooMany` set when there are more.
+bool ReadEntries(DIR* d, bool followLinks, size_t limit, std::vector<TEntry>& entries,
+                 bool& tooMany) {
+  tooMany = false;
+  errno = 0;
+  while (dirent* e = ::readdir(d)) {
+    if (e->d_name[0] == '\0' || e->d_name[0] == '.') continue;
+    if (entries.size() >= limit) {
+      tooMany = true;
+      break;
+    }
+    struct stat st;
+    TEntry entry;
+    entry.name = e->d_name;
+    entry.folder =
+        ::fstatat(::dirfd(d), e->d_name, &st, followLinks ? 0 : AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISDIR(st.st_mode);
+    entries.push_back(std::move(entry));
+    errno = 0;
+  }
+  int error = errno;
+  std::sort(entries.begin(), entries.end(),
+            [](const TEntry& a, const TEntry& b) { return a.name < b.name; });
+  errno = error;
+  return error == 0 && !tooMany;
+}
+
+// Finds the one .txt file of the folder `dir` into `s.path`, or says in `s.fault` why not.
+void FindTxtFile(const std::string& dir, TSubmission& s) {
+  TFolder d = OpenFolder(dir, false);
+  if (d == nullptr && errno == ELOOP) d = OpenFolder(dir, true);
+  if (d == nullptr) {
+    s.fault = "Ne morem odpreti mape z oddajo \"" + dir + "\" (" + SystemReason(errno) + ").";
     return;
   }
+  std::vector<TEntry> entries;
+  bool tooMany = false;
+  // A folder that fails half way is judged on the names read.
+  ReadEntries(d.get(), false, entries.max_size(), entries, tooMany);
   std::vector<std::string> all, txt;
-  while (dirent* e = ::readdir(d)) {
-    std::string name = e->d_name;
-    if (name.empty() || name[0] == '.') continue;
-    all.push_back(name);
-    struct stat st;
-    bool folder =
-        ::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
-    if (!folder && EndsWithTxt(name)) txt.push_back(name);
+  for (const TEntry& e : entries) {
+    all.push_back(e.name);
+    if (!e.folder && EndsWithTxt(e.name)) txt.push_back(e.name);
   }
-  ::closedir(d);
-  std::sort(all.begin(), all.end());
-  std::sort(txt.begin(), txt.end());
   if (txt.size() == 1) {
     s.path = Trimmed(dir) + "/" + txt.front();
     return;
@@ -112,14 +163,13 @@ bool FindSubmissions(const std::vector<std::string>& named, const TSubmissionRul
     try {
       pattern = std::regex(rules.idPattern, std::regex::ECMAScript);
     } catch (const std::regex_error&) {
-      message =
-          "skladar-grade: --id-pattern \"" + rules.idPattern + "\" ni pravilen regularni izraz.\n";
+      message = "--id-pattern \"" + rules.idPattern + "\" ni pravilen regularni izraz.";
       return false;
     }
     if (pattern.mark_count() != 1) {
-      message = "skladar-grade: --id-pattern \"" + rules.idPattern +
+      message = "--id-pattern \"" + rules.idPattern +
                 "\" mora imeti natanko eno skupino v oklepajih (ima jih " +
-                std::to_string(pattern.mark_count()) + ").\n";
+                std::to_string(pattern.mark_count()) + ").";
       return false;
     }
   }
@@ -148,8 +198,8 @@ bool FindSubmissions(const std::vector<std::string>& named, const TSubmissionRul
       std::smatch m;
       std::string name = LastName(n);
       if (!std::regex_search(name, m, pattern) || !m[1].matched || m[1].length() == 0) {
-        message = "skladar-grade: --id-pattern \"" + rules.idPattern +
-                  "\" ne najde identifikatorja v imenu \"" + name + "\" oddaje \"" + n + "\".\n";
+        message = "--id-pattern \"" + rules.idPattern + "\" ne najde identifikatorja v imenu \"" +
+                  name + "\" oddaje \"" + n + "\".";
         return false;
       }
       s.id = m[1].str();
@@ -160,11 +210,32 @@ bool FindSubmissions(const std::vector<std::string>& named, const TSubmissionRul
     auto [it, added] =
         platformId ? seen.emplace(s.id, out.size()) : std::make_pair(seen.end(), true);
     if (!added) {
-      message = "skladar-grade: oddaji \"" + out[it->second].named + "\" in \"" + n +
-                "\" imata isti identifikator \"" + s.id + "\".\n";
+      message = "oddaji \"" + out[it->second].named + "\" in \"" + n +
+                "\" imata isti identifikator \"" + s.id + "\".";
       return false;
     }
     out.push_back(std::move(s));
+  }
+  return true;
+}
+
+bool ListSubmissions(const std::string& dir, bool followSymlinks, size_t limit,
+                     std::vector<std::string>& paths, std::string& why) {
+  TFolder d = OpenFolder(dir, followSymlinks);
+  if (d == nullptr) {
+    why = SystemReason(errno);
+    return false;
+  }
+  std::vector<TEntry> entries;
+  bool tooMany = false;
+  if (!ReadEntries(d.get(), followSymlinks, limit, entries, tooMany)) {
+    why = tooMany ? "ima ve\xE8 kot " + std::to_string(limit) + " vnosov" : SystemReason(errno);
+    return false;
+  }
+  std::string prefix = Trimmed(dir);
+  if (prefix.empty() || prefix.back() != '/') prefix += '/';
+  for (const TEntry& e : entries) {
+    if (e.folder || EndsWithTxt(e.name)) paths.push_back(prefix + e.name);
   }
   return true;
 }

@@ -4,6 +4,7 @@
 #ifndef SKLADAR_GRADING_SUBMISSIONS_H_
 #define SKLADAR_GRADING_SUBMISSIONS_H_
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -27,12 +28,22 @@ bool CheckFileName(const std::string& name, std::string& why);
 // with none or several gets a fault that names what it holds. Anything else is graded as a file.
 // The identifier is the folder's name, or the path as named for a file; with an id pattern, the
 // pattern's group in the name of the file or folder (its last path component). Returns false,
-// with `message` set (Windows-1250, ending in a line feed), when the pattern is no regular
-// expression with one group, does not find an identifier in a name, or two submissions have the
-// same identifier of a folder or a pattern: the teacher's command line is at fault. (A file named
-// twice without a pattern is graded twice.) Does not read or block on any file.
+// with `message` set (Windows-1250, one line without a line feed, for the command to print after
+// its name), when the pattern is no regular expression with one group, does not find an
+// identifier in a name, or two submissions have the same identifier of a folder or a pattern: the
+// teacher's command line is at fault. (A file named twice without a pattern is graded twice.)
+// Does not read or block on any file.
 bool FindSubmissions(const std::vector<std::string>& named, const TSubmissionRules& rules,
                      std::vector<TSubmission>& out, std::string& message);
+
+// Lists the submissions in the folder `dir` (through a link only when `followSymlinks`), to be
+// found by FindSubmissions: each folder (a link to one only when links are followed) and each
+// other entry whose name ends in ".txt", hidden ones (a name that begins with ".") left out, as
+// "dir/name" (`dir` without the slashes at its end) in the order of the names. Returns false,
+// with the reason in `why` (Windows-1250, without a line break), when the folder cannot be read or
+// has more than `limit` entries that are not hidden.
+bool ListSubmissions(const std::string& dir, bool followSymlinks, size_t limit,
+                     std::vector<std::string>& paths, std::string& why);
 
 }  // namespace skladar
 

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "base/input_file.h"
+#include "grading/submissions.h"
 #include "grading/thread_pool.h"
 #include "similar/compare.h"
 #include "similar/report.h"
-#include "similar/submission_layout.h"
 #include "text/program.h"
 
 namespace skladar {
@@ -46,6 +46,12 @@ struct TOptions {
   std::vector<std::string> submissions;
 };
 
+// Prints a command-line fault and the usage; returns the exit status for it.
+int UsageFault(const std::string& message) {
+  std::fprintf(stderr, "skladar-similar: %s\n%s", message.c_str(), kUsage);
+  return kExitUsage;
+}
+
 int Parse(int argc, char** argv, TOptions& opt) {
   CLI::App app("Finds similar submissions of the stack language.", "skladar-similar");
   app.set_help_flag();
@@ -74,6 +80,11 @@ int Parse(int argc, char** argv, TOptions& opt) {
     std::fprintf(stderr, "skladar-similar: %s\n", e.what());
     std::fputs(kUsage, stderr);
     return kExitUsage;
+  }
+  std::string why;
+  if (app.count("--file") > 0 && !CheckFileName(opt.file, why)) return UsageFault(why + ".");
+  if (app.count("--id-pattern") > 0 && opt.idPattern.empty()) {
+    return UsageFault("--id-pattern ne sme biti prazen.");
   }
   if (opt.compare.jobs == 0) opt.compare.jobs = DefaultJobs();
   return -1;
@@ -116,22 +127,47 @@ bool ReadBase(const TOptions& opt, TBaseHashes& base) {
   return true;
 }
 
-// The places of the class and then of the past folders. On failure prints one message and returns
-// the exit status, otherwise -1.
-int FindPlaces(const TOptions& opt, const TSubmissionLayout& layout,
-               std::vector<TSubmissionPlace>& places, size_t& classSize) {
+TSubmissionRules Rules(const TOptions& opt) {
+  TSubmissionRules rules;
+  rules.file = opt.file;
+  rules.idPattern = opt.idPattern;
+  rules.followSymlinks = opt.followSymlinks;
+  return rules;
+}
+
+// Finds the class's submissions by the rules of class grading. On failure prints one message and
+// returns the exit status, otherwise -1.
+int FindClass(const TOptions& opt, std::vector<TSubmission>& out) {
   if (opt.submissions.size() > kMaxSubmissions) {
     std::fprintf(stderr, "skladar-similar: najve\xE8 %zu oddaj.\n", kMaxSubmissions);
     return kExitUsage;
   }
-  for (const std::string& s : opt.submissions) places.push_back(layout.Resolve(s));
-  classSize = places.size();
+  std::string message;
+  if (!FindSubmissions(opt.submissions, Rules(opt), out, message)) return UsageFault(message);
+  return -1;
+}
+
+// Adds the submissions of the past folders to `out`, by the same rules. A past one is named by
+// its folder's path and its identifier, so that it stands apart from the class. On failure prints
+// one message and returns the exit status, otherwise -1.
+int AddPast(const TOptions& opt, std::vector<TSubmission>& out) {
+  TSubmissionRules rules = Rules(opt);
   for (const std::string& dir : opt.past) {
-    std::string err;
-    if (!layout.ListFolder(dir, kMaxSubmissions - places.size(), places, &err)) {
-      std::fputs(UnreadableMessage("Ne morem prebrati mape lanskih oddaj", dir, err).c_str(),
+    std::vector<std::string> paths;
+    std::string why, message;
+    if (!ListSubmissions(dir, opt.followSymlinks, kMaxSubmissions - out.size(), paths, why)) {
+      std::fputs(UnreadableMessage("Ne morem prebrati mape lanskih oddaj", dir, why).c_str(),
                  stderr);
       return kExitTeacherInput;
+    }
+    std::vector<TSubmission> past;
+    if (!FindSubmissions(paths, rules, past, message)) return UsageFault(message);
+    for (TSubmission& s : past) {
+      // A file without a pattern is named by its path already.
+      if (s.folder || !rules.idPattern.empty()) {
+        s.id = s.named.substr(0, s.named.rfind('/') + 1) + s.id;
+      }
+      out.push_back(std::move(s));
     }
   }
   return -1;
@@ -150,28 +186,24 @@ int Run(int argc, char** argv) {
   TOptions opt;
   int status = Parse(argc, argv, opt);
   if (status >= 0) return status;
-  TSubmissionLayout layout;
-  std::string err;
-  if (!layout.Init(opt.file, opt.idPattern, opt.followSymlinks, &err)) {
-    std::fprintf(stderr, "skladar-similar: %s.\n%s", err.c_str(), kUsage);
-    return kExitUsage;
-  }
+  std::vector<TSubmission> submissions;
+  if ((status = FindClass(opt, submissions)) >= 0) return status;
+  size_t classSize = submissions.size();
   TBaseHashes base;
   if (!ReadBase(opt, base)) return kExitTeacherInput;
-  std::vector<TSubmissionPlace> places;
-  size_t classSize = 0;
-  if ((status = FindPlaces(opt, layout, places, classSize)) >= 0) return status;
+  if ((status = AddPast(opt, submissions)) >= 0) return status;
 
-  std::vector<TDocument> docs(places.size());
+  std::vector<TDocument> docs(submissions.size());
   std::atomic<bool> outOfMemory{false};
   ParallelFor(docs.size(), opt.compare.jobs, [&](size_t i) {
     try {
       TDocument& d = docs[i];
-      d.id = places[i].id;
+      const TSubmission& s = submissions[i];
+      d.id = s.id;
       d.past = i >= classSize;
-      d.reason = places[i].reason;
-      d.readable =
-          d.reason.empty() && ReadProgramFile(places[i].path, opt.followSymlinks, d.text, d.reason);
+      // The fault is a sentence; its reason is that without the full stop.
+      d.reason = s.fault.substr(0, s.fault.size() - (s.fault.empty() ? 0 : 1));
+      d.readable = s.fault.empty() && ReadProgramFile(s.path, opt.followSymlinks, d.text, d.reason);
       if (d.readable) PrepareDocument(d, opt.compare, base);
     } catch (const std::bad_alloc&) {
       outOfMemory = true;
@@ -180,9 +212,11 @@ int Run(int argc, char** argv) {
   if (outOfMemory) throw std::bad_alloc();
   for (size_t i = 0; i < docs.size(); ++i) {
     if (docs[i].readable) continue;
-    const std::string& shown = places[i].path.empty() ? docs[i].id : places[i].path;
-    std::fputs(UnreadableMessage("Ne morem prebrati oddaje", shown, docs[i].reason).c_str(),
-               stderr);
+    const TSubmission& s = submissions[i];
+    std::string line = s.fault.empty()
+                           ? UnreadableMessage("Ne morem prebrati oddaje", s.path, docs[i].reason)
+                           : s.fault + "\n";
+    std::fputs(line.c_str(), stderr);
   }
 
   std::vector<TPair> pairs = ComparePairs(docs, opt.compare, base);

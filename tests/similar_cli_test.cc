@@ -73,12 +73,27 @@ TEST(SimilarCommand, OutputsMatchTheirGoldenFiles) {
        {"--format", "csv", "--id-pattern", "^([a-z]+)", "--file", "solution.txt", "alice.txt",
         "carol.txt", "dave", "erin"},
        0},
+      // The layouts of class grading: the pattern is searched for in the last path component,
+      // and a past submission is named by its folder's path and its identifier.
+      {"pattern-paths.csv",
+       {"--format", "csv", "--id-pattern", "^([a-z]+)", "./alice.txt", "../similar/bob.txt",
+        "carol.txt", "dave/"},
+       0},
+      {"past-pattern.csv",
+       {"--format", "csv", "--past", "past", "--id-pattern", "([a-z]+)(?:\\.txt)?$", "alice.txt",
+        "carol.txt"},
+       0},
       {"every-pair.json",
        {"--format", "json", "--threshold", "0", "--kgram", "4", "--window", "2", "alice.txt",
         "carol.txt", "gina.txt"},
        0},
       {"bad-format.txt", {"--format", "xml", "alice.txt"}, 2},
       {"bad-pattern.txt", {"--id-pattern", "(a)(b)", "alice.txt"}, 2},
+      {"empty-pattern.txt", {"--id-pattern", "", "alice.txt"}, 2},
+      {"no-id.txt", {"--id-pattern", "^([a-z]+)_", "alice.txt", "bob.txt"}, 2},
+      {"past-no-id.txt", {"--past", "past", "--id-pattern", "^([a-z]+)", "alice.txt"}, 2},
+      {"same-id.txt", {"dave", "carol.txt", "./dave/"}, 2},
+      {"bad-file.txt", {"--file", "dave/solution.txt", "dave"}, 2},
       {"bad-threshold.txt", {"--threshold", "1.5", "alice.txt"}, 2},
       {"no-submissions.txt", {"--format", "csv"}, 2},
       {"missing-base.txt", {"--base", "nothere.txt", "alice.txt", "bob.txt"}, 3},
@@ -132,7 +147,9 @@ TEST(SimilarCommand, HostileSubmissionsGetRowsWithoutHanging) {
   EXPECT_NE(r.err.find("\"fifo.txt\" (je cev FIFO)"), std::string::npos);
   EXPECT_NE(r.err.find("\"link.txt\" (je simbolna povezava"), std::string::npos);
   EXPECT_NE(r.err.find("\"/dev/null\" (je naprava)"), std::string::npos);
-  EXPECT_NE(r.err.find("\".\" (v mapi je ve\xE8 datotek .txt (5)"), std::string::npos);
+  EXPECT_NE(r.err.find("V mapi z oddajo \".\" je ve\xE8 datotek .txt (=cmd.txt, big.txt, "
+                       "copy.txt, fifo.txt, link.txt); izberite eno z --file.\n"),
+            std::string::npos);
 
   skladar::TChildResult followed = RunSimilar(
       {"--follow-symlinks", "--format", "csv", "copy.txt", "link.txt"}, dir.Path().string());
