@@ -6,6 +6,7 @@
 #include "grading/code_page.h"
 #include "grading/formats/csv.h"
 #include "grading/formats/json_writer.h"
+#include "grading/formats/summary.h"
 
 namespace skladar {
 
@@ -31,35 +32,17 @@ std::string Name(const TDocument& d) { return BytesToUtf8(d.id); }
 
 // Escapes `text` for HTML; control characters other than a tab become U+FFFD.
 std::string Escape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+  std::string clean;
+  clean.reserve(text.size());
   for (char ch : text) {
     unsigned char c = static_cast<unsigned char>(ch);
-    switch (ch) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        if ((c < 0x20 && ch != '\t') || c == 0x7F) {
-          out += "\xEF\xBF\xBD";
-        } else {
-          out += ch;
-        }
+    if ((c < 0x20 && ch != '\t') || c == 0x7F) {
+      clean += "\xEF\xBF\xBD";
+    } else {
+      clean += ch;
     }
   }
-  return out;
+  return HtmlEscape(clean);
 }
 
 }  // namespace
