@@ -17,6 +17,7 @@ import {
   workOf,
 } from './state.js';
 import { loadJson, saveJson, workKey } from './storage.js';
+import { lineText } from './text-codec.js';
 import { textsOf } from './texts.js';
 import { createRenderer, traceHeader } from './render.js';
 import { TraceTable } from './trace-table.js';
@@ -92,7 +93,7 @@ const table = new TraceTable($('trace'), {
     if (!run) return Promise.reject(new Error('no run'));
     return client.call('lines', { first, count }).then((lines) => {
       if (store.state.run !== run) throw new Error('stale');
-      return lines;
+      return lines.map(lineText);
     });
   },
   onPick: (index) => goTo(index + 1),
@@ -141,6 +142,10 @@ function reportError(e) {
   dispatch({ type: 'pageError', message: e.message });
 }
 
+// A view from the worker with the trace line of its step, if it came with one, as text.
+const withRowText = (view) =>
+  view.row === undefined ? view : { ...view, row: lineText(view.row) };
+
 // Goes to step n; requests that come faster than the engine answers are merged into the last.
 function goTo(n) {
   dispatch({ type: 'goTo', step: n });
@@ -155,7 +160,7 @@ async function pump() {
       const step = store.state.wanted;
       const { id } = store.state.run;
       dispatch({ type: 'asked' });
-      const view = await client.call('goTo', { step });
+      const view = withRowText(await client.call('goTo', { step }));
       dispatch({ type: 'view', id, view });
     }
   } catch (e) {
@@ -178,7 +183,7 @@ async function runToBreakpoint(direction) {
       direction,
       lines: breakpoints,
     });
-    dispatch({ type: 'view', id: run.id, view });
+    dispatch({ type: 'view', id: run.id, view: withRowText(view) });
   } catch (e) {
     reportError(e);
   } finally {

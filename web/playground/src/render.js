@@ -122,7 +122,7 @@ export function createRenderer({ editor, table, exampleData, onJump }) {
     // The lines of an old run would point at the wrong text.
     if (stale) showStepLines(editor, -1, -1);
     else showStepLines(editor, st.line, st.lastLine);
-    table.setCurrent(st.step - 1);
+    table.setCurrent(st.step - 1, st.row);
     const sel = s.selected && s.selected.step === st.step ? s.selected.index : -1;
     renderStack($('stack-view'), st, t(), sel);
   }

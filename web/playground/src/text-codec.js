@@ -41,3 +41,10 @@ export function cp1250Codec(decode1250) {
     },
   };
 }
+
+const asciiDecoder = new TextDecoder('latin1');
+
+// A trace line as the worker sends it, its ASCII bytes or its text, as text.
+export function lineText(line) {
+  return typeof line === 'string' ? line : asciiDecoder.decode(line);
+}

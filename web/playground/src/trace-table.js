@@ -10,7 +10,7 @@ const kOverscan = 4; // rows rendered beyond the view on each side
 // A long line is set as segments that the browser lays out only when they scroll into view: a
 // line of a 20000-item stack is 120000 characters wide.
 const kSegment = 16000;
-const kCacheChars = 48 * 1024 * 1024; // characters kept in the line cache
+const kCacheChars = 12 * 1024 * 1024; // characters kept in the line cache: about two screens of the longest lines
 const kFixed = 9; // the step and address columns, which stay in view when the table scrolls sideways
 
 export class TraceTable {
@@ -69,8 +69,13 @@ export class TraceTable {
   }
 
   // Marks line `index` as the current one and scrolls it into view; -1 (the state before the first
-  // step) marks none and scrolls to the top.
-  setCurrent(index) {
+  // step) marks none and scrolls to the top. `text`, if given, is the line's text, which then need
+  // not be fetched.
+  setCurrent(index, text) {
+    if (text !== undefined && index >= 0 && index < this.total && !this.cache.has(index)) {
+      this.cache.set(index, text);
+      this.cachedChars += text.length;
+    }
     const old = this.rows.get(this.current);
     if (old) (old.classList.remove('current'), old.removeAttribute('aria-current'));
     this.current = index;

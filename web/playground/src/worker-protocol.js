@@ -3,15 +3,25 @@
 // worker answers each with {id, result} or {id, error} (the error's message), and may send
 // {id, progress} (a fraction) before a long answer. EngineClient is the page's side.
 
-// Answers one request with `handlers[op](context, args, progress)`, which may return a promise;
-// `post` sends a message to the page.
+// An answer whose `buffers` (ArrayBuffers within `value`) move to the page instead of being
+// copied: the worker keeps none of them.
+export class Transfer {
+  constructor(value, buffers) {
+    this.value = value;
+    this.buffers = buffers;
+  }
+}
+
+// Answers one request with `handlers[op](context, args, progress)`, which may return a promise
+// and may be a Transfer; `post(message, transfer)` sends a message to the page.
 export async function answer(handlers, context, request, post) {
   const { id, op, args } = request;
   try {
     if (!Object.hasOwn(handlers, op)) throw new Error(`unknown request ${op}`);
     const progress = (fraction) => post({ id, progress: fraction });
     const result = await handlers[op](await context, args || {}, progress);
-    post({ id, result });
+    if (result instanceof Transfer) post({ id, result: result.value }, result.buffers);
+    else post({ id, result });
   } catch (e) {
     post({ id, error: String((e && e.message) || e) });
   }

@@ -6,7 +6,7 @@ import { createSkladar, decode1250 } from 'skladar-engine';
 
 import { kComputed, opName, originOf } from './origin.js';
 import { cp1250Codec, splitWords } from './text-codec.js';
-import { answer, stateView } from './worker-protocol.js';
+import { Transfer, answer, stateView } from './worker-protocol.js';
 
 const kStackTop = 256; // items of the stack's top part sent with each state
 const kChangeShown = 32; // items of a step's change sent, of what it removed and of what it added
@@ -42,6 +42,24 @@ function viewWithChange(n) {
     removed: itemsFrom(before, st.changedFrom),
     added: itemsFrom(st, st.changedFrom),
   };
+}
+
+// Trace line n for the page: its bytes when it is ASCII (almost always), which move to the page
+// without a copy and without a string in the worker, else its decoded text.
+function asLine(bytes) {
+  for (let i = 0; i < bytes.length; i++) if (bytes[i] > 0x7f) return codec.decode(bytes);
+  return bytes;
+}
+
+const buffersOf = (lines) => lines.filter((l) => typeof l !== 'string').map((l) => l.buffer);
+
+// The state at step n with its change and `row`, the trace line of its step (none at step 0):
+// the line the page shows first after a jump comes with the jump.
+function viewWithRow(n) {
+  const v = viewWithChange(n);
+  if (v.step === 0) return v;
+  const row = asLine(session.traceLines(v.step - 1, 1)[0]);
+  return new Transfer({ ...v, row }, buffersOf([row]));
 }
 
 function openSession(sk, { program, stack, stackMode }) {
@@ -140,9 +158,9 @@ function traceBlob(progress) {
 
 const handlers = {
   open: (sk, args) => openSession(sk, args),
-  goTo: (sk, { step }) => viewWithChange(Math.max(0, Math.min(session.state().total, step))),
+  goTo: (sk, { step }) => viewWithRow(Math.max(0, Math.min(session.state().total, step))),
   run: (sk, { breakpoints, direction, lines }) =>
-    viewWithChange(runToLine(breakpoints, direction, lines)),
+    viewWithRow(runToLine(breakpoints, direction, lines)),
   origin: (sk, { step, index }) => {
     const at = session.state().step;
     try {
@@ -161,8 +179,10 @@ const handlers = {
       session.goTo(at);
     }
   },
-  lines: (sk, { first, count }) =>
-    session.traceLines(first, count).map((l) => codec.decodeAscii(l)),
+  lines: (sk, { first, count }) => {
+    const lines = session.traceLines(first, count).map(asLine);
+    return new Transfer(lines, buffersOf(lines));
+  },
   grade: async (sk, { program, stack }) => {
     const files = { 'vhod.txt': codec.encode(stack), 'program.txt': codec.encode(program) };
     const r = await sk.grade({ files, input: 'vhod.txt', submission: 'program.txt' });
@@ -208,4 +228,5 @@ const handlers = {
   decode: (sk, { bytes }) => codec.decode(bytes),
 };
 
-self.onmessage = (event) => answer(handlers, engineReady, event.data, (m) => self.postMessage(m));
+self.onmessage = (event) =>
+  answer(handlers, engineReady, event.data, (m, transfer) => self.postMessage(m, transfer || []));
