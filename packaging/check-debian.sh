@@ -165,7 +165,8 @@ echo "-- the documentation"
 for f in skladar:usr/share/doc/skladar/changelog.gz skladar:usr/share/doc/skladar/examples/reverse.txt \
   skladar-web:usr/share/doc/skladar-web/README.Debian; do
   deb=("$work_debs/${f%%:*}_${version}"_*.deb)
-  dpkg-deb -c "${deb[0]}" | grep -q " \./${f#*:}\$" || fail "${f%%:*} has no /${f#*:}"
+  listing="$(dpkg-deb -c "${deb[0]}")"
+  grep -q " \./${f#*:}\$" <<<"$listing" || fail "${f%%:*} has no /${f#*:}"
 done
 
 echo "-- the shipped page is the one the browser tests ran on"
