@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // skladar-bench-gen: writes the inputs of bench/run.sh to standard output.
 //   stack COUNT               a stack description of COUNT varied items
+//   half-mark-stack COUNT     the same with a mark at COUNT / 2 and no other mark above it
 //   roll-stack BLOCK ROLLS    the test stack of the silent worst case (BLOCK even)
 //   roll-program PER_LOOP     the submission of the silent worst case
 //   program BYTES             a program of exactly BYTES bytes whose first step fails
@@ -14,8 +15,8 @@
 namespace {
 
 int Usage() {
-  std::fputs("usage: skladar-bench-gen stack COUNT | roll-stack BLOCK ROLLS | roll-program PER_LOOP"
-             " | program BYTES\n",
+  std::fputs("usage: skladar-bench-gen stack COUNT | half-mark-stack COUNT | roll-stack BLOCK ROLLS"
+             " | roll-program PER_LOOP | program BYTES\n",
              stderr);
   return 2;
 }
@@ -39,6 +40,8 @@ int main(int argc, char** argv) {
   std::string text;
   if (kind == "stack" && argc == 3) {
     text = StackDescription(VariedItems(static_cast<size_t>(a)));
+  } else if (kind == "half-mark-stack" && argc == 3) {
+    text = StackDescription(HalfMarkItems(static_cast<size_t>(a)));
   } else if (kind == "roll-stack" && argc == 4) {
     text = StackDescription(RollTestItems(static_cast<int32_t>(a), static_cast<int32_t>(b)));
   } else if (kind == "roll-program" && argc == 3) {

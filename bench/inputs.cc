@@ -61,6 +61,15 @@ std::vector<TStackItem> VariedItems(size_t count, uint32_t seed) {
   return items;
 }
 
+std::vector<TStackItem> HalfMarkItems(size_t count) {
+  std::vector<TStackItem> items = VariedItems(count);
+  for (size_t i = count / 2 + 1; i < count; ++i) {
+    if (items[i].isMark) items[i] = TStackItem::Number(static_cast<int32_t>(i));
+  }
+  if (count > 0) items[count / 2] = TStackItem::Mark();
+  return items;
+}
+
 std::string StackDescription(const std::vector<TStackItem>& items) {
   std::string text;
   text.reserve(items.size() * 8);

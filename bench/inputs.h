@@ -19,6 +19,10 @@ namespace skladar::bench {
 // among them. The same `count` and `seed` always give the same items.
 std::vector<TStackItem> VariedItems(size_t count, uint32_t seed = 1);
 
+// VariedItems(count) with a mark at index count / 2 and numbers in place of the marks above it, so
+// that a cleartomark clears everything above the middle.
+std::vector<TStackItem> HalfMarkItems(size_t count);
+
 // The items as a stack description: " mark" or " %d" per item, a line feed after every 16.
 std::string StackDescription(const std::vector<TStackItem>& items);
 

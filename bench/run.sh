@@ -8,14 +8,16 @@
 # Configures a Release build in build-bench (with -DSKLADAR_BENCH=ON), builds the tools and the
 # benchmarks, generates the inputs into a temporary directory ($TMPDIR or /tmp) and prints:
 #   1. trace throughput: `skladar PROG @STACK | wc -c` against `cat` of the same trace through the
-#      same `wc -c`, and their ratio (target 1.3 at most), for a loop that changes only the top of
-#      the stack and, for comparison, for one that rolls the whole stack every fifth step;
+#      same `wc -c` (target ratio 1.3 at most), and `skladar PROG @STACK > /dev/null` against `cat`
+#      of the trace into /dev/null (target 2 at most), for a loop that changes only the top of the
+#      stack and for loops whose every fifth step or so rolls the whole stack, copies half of it,
+#      indexes its bottom item or clears half of it to a mark;
 #   2. the peak resident memory of that run at 1000 and at 10000 steps;
 #   3. the silent worst case: 10000 steps of roll over a big block through skladar-grade;
 #   4. loading a program of exactly 10000 bytes and a stack description file of a million items;
 # and then the figures of the in-process Google Benchmark binary. Times are the best of a few runs.
 # Exits non-zero when any step fails or gives wrong output, when the peak memory grows with the
-# trace's length, and (at full sizes only) when the throughput ratio misses its target.
+# trace's length, and (at full sizes only) when a throughput ratio misses its target.
 set -euo pipefail
 shopt -s inherit_errexit
 export LC_ALL=C
@@ -41,6 +43,7 @@ fi
 program_bytes=10000
 max_steps=10000
 ratio_target=1.3
+null_target=2
 rolls_per_loop=1000
 
 fail() {
@@ -119,11 +122,11 @@ step_limit_message='Program bi se izvajal ve\xe8 kot 10000 korakov.\n'
 
 # --- inputs -----------------------------------------------------------------------------------
 "$gen" stack "$trace_items" >"$work/trace.stack"
+"$gen" half-mark-stack "$trace_items" >"$work/half-mark.stack"
 printf 'loop: push(1) jnz(loop)\n' >"$work/loop10000.txt"
 for ((i = 0; i < 500; i++)); do printf 'push(1) pop\n'; done >"$work/loop1000.txt"
-printf 'loop: push(%d) push(1) roll push(1) jnz(loop)\n' "$trace_items" >"$work/rolls.txt"
 "$gen" roll-stack "$roll_block" "$max_steps" >"$work/roll.stack"
-"$gen" roll-program "$rolls_per_loop" >"$work/roll.txt"
+"$gen" roll-program "$rolls_per_loop" >"$work/grade-roll.txt"
 "$gen" program "$program_bytes" >"$work/program.txt"
 "$gen" stack "$read_items" >"$work/million.stack"
 : >"$work/empty.txt"
@@ -133,81 +136,120 @@ echo "Skladar performance: $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $(u
   "$(if ((tiny)); then echo "tiny sizes"; else echo "full sizes"; fi)"
 
 # --- 1. trace throughput ----------------------------------------------------------------------
-# Measures the trace of program $1 on the stack file trace.stack and sets t_trace, t_cat, t_null,
-# trace_bytes and ratio. The trace is saved for cat and deleted again.
+# Measures the trace of program $1 on the stack file $2 and sets t_trace, t_cat, t_null, t_catnull,
+# trace_bytes, ratio (through the pipe), null_ratio (into /dev/null) and load (the load average
+# when the measurement ended). The four commands take turns, $reps rounds, and each keeps its best
+# time. The trace is saved for cat and deleted again.
 throughput() {
-  local prog="$1" stack_bytes need_kb free_kb lines
-  stack_bytes=$(wc -c <"$work/trace.stack")
-  need_kb=$(((stack_bytes + 100) * max_steps / 1024 * 11 / 10 + 10240))
+  local prog="$1" stack="$2" stack_bytes need_kb free_kb lines r t
+  stack_bytes=$(wc -c <"$stack")
+  need_kb=$(((stack_bytes * 2 + 100) * max_steps / 1024 * 11 / 10 + 10240))
   free_kb=$(df -Pk "$work" | awk 'NR == 2 { print $4 }')
   ((free_kb >= need_kb)) ||
     fail "a saved trace needs about $((need_kb / 1024)) MB in $work, only $((free_kb / 1024)) MB are free (set TMPDIR)"
 
-  "$skladar" "$prog" "@$work/trace.stack" >"$work/trace.out" 2>"$work/trace.err"
+  "$skladar" "$prog" "@$stack" >"$work/trace.out" 2>"$work/trace.err"
   expect_file "$work/trace.err" "$step_limit_message"
   lines=$(wc -l <"$work/trace.out")
   ((lines == max_steps)) || fail "the trace of $(basename "$prog") has $lines lines, not $max_steps"
   trace_bytes=$(wc -c <"$work/trace.out")
 
-  traced() { "$skladar" "$prog" "@$work/trace.stack" 2>"$work/run.err" | wc -c >"$work/run.bytes"; }
+  traced() { "$skladar" "$prog" "@$stack" 2>"$work/run.err" | wc -c >"$work/run.bytes"; }
   catted() { cat "$work/trace.out" | wc -c >"$work/cat.bytes"; }
-  to_null() { "$skladar" "$prog" "@$work/trace.stack" >/dev/null 2>"$work/null.err"; }
-  t_trace=$(best_of traced)
-  t_cat=$(best_of catted)
-  t_null=$(best_of to_null)
+  to_null() { "$skladar" "$prog" "@$stack" >/dev/null 2>"$work/null.err"; }
+  cat_null() { cat "$work/trace.out" >/dev/null; }
+  t_trace="" t_cat="" t_null="" t_catnull=""
+  for ((r = 0; r < reps; r++)); do
+    t=$(reps=1 best_of traced) && t_trace=$(least "$t_trace" "$t")
+    t=$(reps=1 best_of catted) && t_cat=$(least "$t_cat" "$t")
+    t=$(reps=1 best_of to_null) && t_null=$(least "$t_null" "$t")
+    t=$(reps=1 best_of cat_null) && t_catnull=$(least "$t_catnull" "$t")
+  done
   (($(cat "$work/run.bytes") == trace_bytes)) ||
     fail "skladar | wc -c counted $(cat "$work/run.bytes") bytes, not $trace_bytes"
   (($(cat "$work/cat.bytes") == trace_bytes)) || fail "cat | wc -c counted $(cat "$work/cat.bytes") bytes"
   expect_file "$work/run.err" "$step_limit_message"
+  expect_file "$work/null.err" "$step_limit_message"
   ratio=$(awk -v a="$t_trace" -v b="$t_cat" 'BEGIN { printf "%.2f", a / b }')
+  null_ratio=$(awk -v a="$t_null" -v b="$t_catnull" 'BEGIN { printf "%.2f", a / b }')
+  load=$(cut -d' ' -f1 /proc/loadavg 2>/dev/null || echo unknown)
   rm -f "$work/trace.out"
 }
-col() { printf '  %-34s %-24s %s\n' "$1" "$2" "$3"; }
+# The smaller of two times, the first of which may be empty.
+least() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.6f", (a == "" || b < a) ? b : a }'; }
+col() { printf '  %-12s %10s %11s %11s %6s %11s %11s %6s %5s\n' "$@"; }
 
-throughput "$work/loop10000.txt"
-top=("$t_trace" "$t_cat" "$t_null" "$trace_bytes" "$ratio")
-ratio_met=$(awk -v r="$ratio" -v t="$ratio_target" 'BEGIN { print (r <= t) ? 1 : 0 }')
-throughput "$work/rolls.txt"
-rolls=("$t_trace" "$t_cat" "$t_null" "$trace_bytes" "$ratio")
+half=$((trace_items / 2))
+kinds=(top roll copy index cleartomark)
+declare -A program_of stack_of
+program_of[top]='loop: push(1) jnz(loop)'
+program_of[roll]="loop: push($trace_items) push(1) roll push(1) jnz(loop)"
+program_of[copy]="loop: push($half) copy cleartomark push(1) jnz(loop)"
+program_of[index]="loop: push($((trace_items - 1))) index pop push(1) jnz(loop)"
+program_of[cleartomark]="loop: mark push($((half - 1))) copy cleartomark cleartomark push(1) jnz(loop)"
+stack_of[top]=trace.stack stack_of[roll]=trace.stack stack_of[index]=trace.stack
+stack_of[copy]=half-mark.stack stack_of[cleartomark]=half-mark.stack
+declare -A result_of
+missed=()
+for kind in "${kinds[@]}"; do
+  printf '%s\n' "${program_of[$kind]}" >"$work/$kind.txt"
+  throughput "$work/$kind.txt" "$work/${stack_of[$kind]}"
+  result_of[$kind]="$t_trace $t_cat $ratio $t_null $t_catnull $null_ratio $trace_bytes $load"
+  awk -v r="$ratio" -v t="$ratio_target" 'BEGIN { exit !(r > t) }' && missed+=("$kind through the pipe ($ratio)")
+  awk -v r="$null_ratio" -v t="$null_target" 'BEGIN { exit !(r > t) }' && missed+=("$kind into /dev/null ($null_ratio)")
+done
 
 if ((tiny)); then
   verdict="not checked at tiny sizes"
-elif ((ratio_met)); then
-  verdict="met"
+elif ((${#missed[@]} == 0)); then
+  verdict="all met"
 else
-  verdict="MISSED"
+  verdict="MISSED: ${missed[*]}"
 fi
 echo
-echo "1. Trace throughput: a stack of $trace_items items of varied width, $max_steps steps"
-col "" "only the top changes" "a roll of all items every 5th step"
-col "program" "loop: push(1) jnz(loop)" "loop: push($trace_items) push(1) roll push(1) jnz(loop)"
-col "trace size" "$(mb "${top[3]}")" "$(mb "${rolls[3]}")"
-col "skladar PROG @STACK | wc -c" "$(ms "${top[0]}") ($(gbps "${top[3]}" "${top[0]}"))" \
-  "$(ms "${rolls[0]}") ($(gbps "${rolls[3]}" "${rolls[0]}"))"
-col "cat TRACE | wc -c" "$(ms "${top[1]}") ($(gbps "${top[3]}" "${top[1]}"))" \
-  "$(ms "${rolls[1]}") ($(gbps "${rolls[3]}" "${rolls[1]}"))"
-col "skladar PROG @STACK > /dev/null" "$(ms "${top[2]}") ($(gbps "${top[3]}" "${top[2]}"))" \
-  "$(ms "${rolls[2]}") ($(gbps "${rolls[3]}" "${rolls[2]}"))"
-col "ratio skladar / cat" "${top[4]}" "${rolls[4]}"
-echo "  target for the first: ratio <= $ratio_target ($verdict); the second has no target"
-trace_bytes=${top[3]}
+echo "1. Trace throughput: $max_steps steps on a stack of $trace_items items of varied width, best of $reps" \
+  "taking turns; $(nproc) cores, load average at the end of each row"
+col "program" "trace" "| wc -c" "cat | wc -c" "ratio" "> null" "cat > null" "ratio" "load"
+for kind in "${kinds[@]}"; do
+  read -r a b c d e f g h <<<"${result_of[$kind]}"
+  col "$kind" "$(mb "$g")" "$(ms "$a")" "$(ms "$b")" "$c" "$(ms "$d")" "$(ms "$e")" "$f" "$h"
+done
+echo "  the programs (the stack: copy and cleartomark a mark at $half and none above it):"
+for kind in "${kinds[@]}"; do printf '    %-12s %s\n' "$kind" "${program_of[$kind]}"; done
+echo "  targets: ratio through the pipe <= $ratio_target, into /dev/null <= $null_target ($verdict)"
+read -r _ _ _ _ _ _ trace_bytes _ <<<"${result_of[top]}"
 
 # --- 2. peak resident memory ------------------------------------------------------------------
-# The same stack and the same kind of lines, once for 1000 steps and once for 10000.
-with_rusage "$skladar" "$work/loop1000.txt" "@$work/trace.stack" 2>/dev/null | wc -c >"$work/rss.bytes"
-rss_short=$(peak_kb) bytes_short=$(cat "$work/rss.bytes")
-with_rusage "$skladar" "$work/loop10000.txt" "@$work/trace.stack" 2>/dev/null | wc -c >"$work/rss.bytes"
-rss_long=$(peak_kb) bytes_long=$(cat "$work/rss.bytes")
+# The same stack and the same kind of lines, once for 1000 steps and once for 10000: the top-only
+# loop, and a roll of the whole stack every fifth step.
+for ((i = 0; i < 200; i++)); do printf 'push(%d) push(1) roll push(1) pop\n' "$trace_items"; done >"$work/roll1000.txt"
+peak_of() {
+  with_rusage "$skladar" "$1" "@$work/trace.stack" 2>/dev/null | wc -c >"$work/rss.bytes"
+  peak=$(peak_kb) bytes=$(cat "$work/rss.bytes")
+}
+peak_of "$work/loop1000.txt" && rss_short=$peak bytes_short=$bytes
+peak_of "$work/loop10000.txt" && rss_long=$peak bytes_long=$bytes
 ((bytes_long == trace_bytes)) || fail "the measured run wrote $bytes_long bytes, not $trace_bytes"
+peak_of "$work/roll1000.txt" && roll_short=$peak roll_bytes_short=$bytes
+peak_of "$work/roll.txt" && roll_long=$peak roll_bytes_long=$bytes
+peak_of "$work/empty.txt" && rss_empty=$peak
+line_bytes=$((bytes_long / max_steps))
 # Growth beyond noise: more than a quarter and more than 4 MB.
-rss_grows=$(awk -v a="$rss_short" -v b="$rss_long" 'BEGIN { print (b > a * 1.25 && b > a + 4096) ? 1 : 0 }')
+grows() { awk -v a="$1" -v b="$2" 'BEGIN { print (b > a * 1.25 && b > a + 4096) ? 1 : 0 }'; }
+rss_grows=$(grows "$rss_short" "$rss_long")
+roll_grows=$(grows "$roll_short" "$roll_long")
 
 echo
-echo "2. Peak resident memory of 'skladar PROG @STACK | wc -c' ($(rusage_tool))"
+echo "2. Peak resident memory of 'skladar PROG @STACK | wc -c' ($(rusage_tool)); a trace line is" \
+  "$(awk -v b="$line_bytes" 'BEGIN { printf "%.1f KB", b / 1000 }'), an empty program on the" \
+  "same stack peaks at $rss_empty KB"
 printf '  %-20s %14s %14s\n' "steps" "1000" "10000"
-printf '  %-20s %14s %14s\n' "trace" "$(mb "$bytes_short")" "$(mb "$bytes_long")"
+printf '  %-20s %14s %14s\n' "trace, top only" "$(mb "$bytes_short")" "$(mb "$bytes_long")"
 printf '  %-20s %11s KB %11s KB\n' "peak resident" "$rss_short" "$rss_long"
+printf '  %-20s %14s %14s\n' "trace, roll" "$(mb "$roll_bytes_short")" "$(mb "$roll_bytes_long")"
+printf '  %-20s %11s KB %11s KB\n' "peak resident" "$roll_short" "$roll_long"
 ((rss_grows == 0)) || fail "the peak memory grows with the trace: $rss_short KB, then $rss_long KB"
+((roll_grows == 0)) || fail "the peak memory of rolls grows with the trace: $roll_short KB, then $roll_long KB"
 
 # --- 3. the silent worst case -----------------------------------------------------------------
 # The test stack: the roll arguments "$roll_block 2" over and over, 0 on top. The submission pops
@@ -218,7 +260,7 @@ graded() {
   "$grade" "$work/roll.stack" "$1" "$work/report.txt" >"$work/score.txt" || rc=$?
   ((rc == 1)) || fail "skladar-grade exited with $rc, not 1"
 }
-t_grade=$(best_of graded "$work/roll.txt")
+t_grade=$(best_of graded "$work/grade-roll.txt")
 expect_file "$work/report.txt" "$step_limit_message"
 t_grade0=$(best_of graded "$work/empty.txt")
 expect_file "$work/report.txt" 'Vsebina sklada po koncu izvajanja programa ni prava.\n'
@@ -261,6 +303,6 @@ echo
 echo "5. In-process benchmarks (skladar_bench ${bench_args[*]})"
 "$build/skladar_bench" "${bench_args[@]}" 2>&1 || fail "skladar_bench failed"
 
-if ((!tiny && !ratio_met)); then
-  fail "the trace throughput ratio ${top[4]} misses its target of $ratio_target"
+if ((!tiny && ${#missed[@]} > 0)); then
+  fail "trace throughput targets missed: ${missed[*]}"
 fi

@@ -89,9 +89,45 @@ void StepBack(benchmark::State& state, int32_t block) {
   SetCounters(state, session);
 }
 
+// The trace lines of a session on `items` varied items, as the page's traceLines asks for them:
+// in a row, each made from the one before, for a loop that rolls the whole stack every fifth
+// step, or (`jump`) at random positions of a loop that changes only the top, each formatted from
+// scratch as the first line after a jump is. per_item is the time of a line over the items.
+void Lines(benchmark::State& state, int32_t items, bool jump) {
+  std::string program =
+      jump ? "loop: push(1) jnz(loop)\n"
+           : "loop: push(" + std::to_string(items) + ") push(1) roll push(1) jnz(loop)\n";
+  TSession session;
+  if (!session.OpenStackFile(program, StackDescription(VariedItems(static_cast<size_t>(items)))) ||
+      session.Total() != kMaxSteps) {
+    return Broken(state, "the program does not run to the step limit");
+  }
+  uint32_t x = 12345;
+  int32_t n = 0;
+  size_t bytes = 0;
+  for (auto _ : state) {
+    if (jump) {
+      x = x * 1103515245u + 12345u;
+      n = static_cast<int32_t>((x >> 8) % kMaxSteps);
+    } else {
+      n = (n + 1) % kMaxSteps;
+    }
+    bytes += session.Line(n).size();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(bytes));
+  TimePer(state, "per_item", items);
+}
+
 }  // namespace
 
 void RegisterSessionBenchmarks(const TSizes& sizes) {
+  for (bool jump : {false, true}) {
+    std::string name = std::string(jump ? "Session/line_after_jump" : "Session/lines_in_a_row") +
+                       "/items:" + std::to_string(sizes.traceItems);
+    int32_t items = sizes.traceItems;
+    benchmark::RegisterBenchmark(
+        name.c_str(), [items, jump](benchmark::State& state) { Lines(state, items, jump); });
+  }
   const struct {
     const char* name;
     void (*run)(benchmark::State&, int32_t);

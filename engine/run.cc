@@ -50,6 +50,7 @@ TStackItem* TRun::Restore(int32_t lines, int32_t lastPc, TStop stop, int32_t pc,
   ex.steps = steps;
   ex.markUsed = markUsed;
   ex.firstChanged = firstChanged;
+  ex.moved = TMovedItems();  // a restored state tells nothing about what its last step moved
   ex.stack.SetCount(count);
   return ex.stack.Items();
 }

@@ -5,7 +5,6 @@
 
 #include "engine/initial_stack.h"
 #include "engine/trace.h"
-#include "engine/trace_line.h"
 #include "machine/item.h"
 #include "text/reader.h"
 
@@ -45,6 +44,9 @@ bool TSession::Open(std::string_view program, const std::vector<std::string>* wo
   cursor.reset(new TRun);
   lines.reset(new TRun);
   linesStarted = false;
+  lineText.reset();
+  textAt = -1;
+  lineSize = 0;
 
   // The order of the tool: the program first; the stack only for a program that loads.
   if (!prog.LoadText(program, &loadError)) {
@@ -152,8 +154,19 @@ std::string TSession::Line(int32_t n) {
   // The run that lines are formatted from is made when the first line is asked for.
   if (!linesStarted) lines->Start(&prog, initial);
   linesStarted = true;
+  if (!lineText) lineText.reset(new TTraceLines(prog));
+  // The line after the one made last is made from it; any other formats its whole stack.
+  if (textAt != n) lineText->Clear();
   Move(*lines, n + 1);
-  return TraceLine(prog, n, pcs[static_cast<size_t>(n)], lines->Executor().stack);
+  textAt = -1;
+  const TExecutor& ex = lines->Executor();
+  std::string line;
+  line.reserve(lineSize);  // most lines are about as long as the one before
+  lineText->Line(n, pcs[static_cast<size_t>(n)], ex.stack, ex.firstChanged, ex.moved,
+                 [&line](const char* data, size_t size) { line.append(data, size); });
+  textAt = n + 1;
+  lineSize = line.size();
+  return line;
 }
 
 void TSession::WriteTrace(std::FILE* out) {

@@ -3,6 +3,7 @@
 #ifndef SKLADAR_ENGINE_SESSION_H_
 #define SKLADAR_ENGINE_SESSION_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -13,6 +14,7 @@
 
 #include "engine/checkpoints.h"
 #include "engine/run.h"
+#include "engine/trace_lines.h"
 #include "machine/executor.h"
 #include "machine/stack.h"
 #include "text/diagnostic.h"
@@ -110,6 +112,9 @@ class TSession {
   std::unique_ptr<TRun> cursor;  // the position shown
   std::unique_ptr<TRun> lines;   // the position that Line formats from
   bool linesStarted = false;
+  std::unique_ptr<TTraceLines> lineText;  // the text of the lines, kept from one to the next
+  int32_t textAt = -1;                    // the position of `lines` that lineText shows, or -1
+  size_t lineSize = 0;                    // the length of the line made last
 };
 
 }  // namespace skladar

@@ -14,6 +14,7 @@
 #include "base/message_buffer.h"
 #include "engine/initial_stack.h"
 #include "engine/trace.h"
+#include "engine/trace_line.h"
 #include "machine/item.h"
 #include "text/diagnostic.h"
 #include "text/reader.h"
@@ -27,6 +28,7 @@ struct TStraight {
   std::vector<int32_t> pcs;                     // the next address, by position
   std::vector<int32_t> changed;                 // by position from 1
   std::string trace;
+  std::vector<std::string> lines;  // each formatted from scratch
   std::string err;
   TStop stop = TStop::kNone;
 };
@@ -44,9 +46,12 @@ TStraight StraightRun(const TProgram& prog, const TStack& initial) {
     s.pcs.push_back(run.Executor().AtEnd() ? -1 : run.Executor().pc);
   };
   record();
+  std::string lines;
   while (run.Step()) {
     record();
     s.changed.push_back(run.Executor().firstChanged);
+    s.lines.push_back(TraceLine(prog, run.LastSteps(), run.LastPc(), run.Executor().stack));
+    lines += s.lines.back();
   }
   s.stop = run.Stop();
   s.err = run.Message().message;
@@ -54,6 +59,7 @@ TStraight StraightRun(const TProgram& prog, const TStack& initial) {
   std::string shown;
   WriteTrace(prog, initial, out.get(), [&](const TDiagnostic& d) { shown += d.message; });
   s.trace = out.Text();
+  EXPECT_EQ(lines, s.trace);
   EXPECT_EQ(s.err, shown);
   return s;
 }
@@ -139,6 +145,14 @@ TEST(Session, EveryPositionIsThatOfAStraightRun) {
     std::string lines;
     for (int32_t n = 0; n < session.Total(); ++n) lines += session.Line(n);
     EXPECT_EQ(s.trace, lines) << what;
+    // Lines in any order: a few in a row from anywhere, each made from the one before, and
+    // jumps back and forth, formatted afresh.
+    for (int jump = 0; jump < 10 && session.Total() > 0; ++jump) {
+      int32_t n = pick(0, session.Total() - 1);
+      for (int32_t k = pick(1, 4); k > 0 && n < session.Total(); --k, ++n) {
+        ASSERT_EQ(s.lines[static_cast<size_t>(n)], session.Line(n)) << what << " line " << n;
+      }
+    }
 
     // Forward a step at a time, then jumps anywhere, then runs to breakpoints both ways.
     ExpectAt(session, s, what);

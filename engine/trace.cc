@@ -29,7 +29,7 @@ TTraceEnd WriteTrace(const TProgram& prog, const TStack& initial, std::FILE* out
   while (!writer.Failed() && run.Step()) {
     // A failing step's message stands between the lines before it and its own line.
     if (run.Stop() == TStop::kFailed) ShowMessage(writer, run, show);
-    writer.Line(run.LastSteps(), run.LastPc(), ex.stack, ex.firstChanged);
+    writer.Line(run.LastSteps(), run.LastPc(), ex.stack, ex.firstChanged, ex.moved);
   }
   // A trace cut short by a failed write gets no message about the step limit.
   if (run.Stop() == TStop::kStepLimit && !writer.Failed()) ShowMessage(writer, run, show);

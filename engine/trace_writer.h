@@ -6,17 +6,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <string>
 #include <vector>
 
+#include "engine/trace_lines.h"
+#include "machine/executor.h"
 #include "machine/stack.h"
 #include "text/program.h"
 
 namespace skladar {
 
-// Writes the trace lines of one run of `prog` to `out`. It keeps the formatted text of the stack
-// with the end of every item in it, so that a line re-formats only the items from the lowest one
-// that the step changed; the columns of every address are formatted once, up front.
+// Writes the trace lines of one run of `prog` to `out` in blocks of a megabyte. Each line is made
+// from the one before it (TTraceLines): the items that a step left alone or only moved are copied
+// as bytes, and only those whose value is new are formatted.
 class TTraceWriter {
  public:
   TTraceWriter(const TProgram& prog, std::FILE* out);
@@ -25,12 +26,14 @@ class TTraceWriter {
   TTraceWriter(const TTraceWriter&) = delete;
   TTraceWriter& operator=(const TTraceWriter&) = delete;
 
-  // Formats the whole of `stack` afresh and reserves room for as many items as it can hold.
+  // Starts a run on `stack`: the next line formats every item.
   void Start(const TStack& stack);
 
   // Writes the line of a step: `steps` and `pc` as they were before it, and `stack` after it, whose
-  // items below `firstChanged` are those of the previous line.
-  void Line(int32_t steps, int32_t pc, const TStack& stack, int32_t firstChanged);
+  // items below `firstChanged` are those of the previous line and whose next ones came from it as
+  // `moved` says (the executor's firstChanged and moved; no spans: every item from there is new).
+  void Line(int32_t steps, int32_t pc, const TStack& stack, int32_t firstChanged,
+            const TMovedItems& moved = TMovedItems());
 
   // Writes out what is buffered.
   void Flush();
@@ -46,12 +49,9 @@ class TTraceWriter {
 
  private:
   void Append(const char* data, size_t size);
-  void Append(const std::string& text) { Append(text.data(), text.size()); }
 
   std::FILE* out;
-  std::vector<std::string> columns;  // by address
-  std::string stackText;             // " 1 mark -5": the items as the last line showed them
-  std::vector<size_t> itemEnds;      // the end of item i in stackText
+  TTraceLines lines;
   std::vector<char> buffer;
   size_t used = 0;
   int error = 0;

@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "engine/run.h"
+#include "engine/stack_text.h"
 #include "engine/trace_line.h"
 #include "machine/executor.h"
 #include "machine/item.h"
+#include "machine/limits.h"
 #include "machine/stack.h"
 #include "testing/temp_file.h"
 #include "text/instruction.h"
@@ -101,9 +103,10 @@ TEST(TraceLine, LongTextsPushTheColumnsRight) {
   }
 }
 
-// Runs `prog` from `initial` the way the trace run does, and returns what the writer wrote and,
-// in `expected`, the lines formatted from scratch after every step.
-std::string TraceOf(const TProgram& prog, const TStack& initial, std::string& expected) {
+// Runs `prog` from `initial` the way the trace run does, for `maxLines` lines at most, and returns
+// what the writer wrote and, in `expected`, the lines formatted from scratch after every step.
+std::string TraceOf(const TProgram& prog, const TStack& initial, std::string& expected,
+                    int32_t maxLines = kMaxSteps) {
   TempFile out;
   TRun run;
   run.Start(&prog, initial, initial.MaxSize() - initial.Count());
@@ -112,8 +115,8 @@ std::string TraceOf(const TProgram& prog, const TStack& initial, std::string& ex
   {
     TTraceWriter writer(prog, out.get());
     writer.Start(ex.stack);
-    while (run.Step()) {
-      writer.Line(run.LastSteps(), run.LastPc(), ex.stack, ex.firstChanged);
+    while (run.Lines() < maxLines && run.Step()) {
+      writer.Line(run.LastSteps(), run.LastPc(), ex.stack, ex.firstChanged, ex.moved);
       expected += TraceLine(prog, run.LastSteps(), run.LastPc(), ex.stack);
     }
   }
@@ -156,6 +159,177 @@ TEST(TraceWriter, WritesWhatTraceLineFormatsForRandomRuns) {
     ASSERT_EQ(expected, written) << "run " << run;
   }
   EXPECT_GT(lines, 20000u);
+}
+
+// Random programs made mostly of the instructions that move items (roll, copy, index, exch, dup)
+// with arguments that reach deep into stacks of up to 400 items of every width, and of those that
+// drop or add items between them (cleartomark, mark, pop, push, add), looping back to the start.
+TEST(TraceWriter, WritesWhatTraceLineFormatsWhenItemsMove) {
+  std::mt19937 rng(27);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const int32_t wide[] = {0, -1, 7, -42, 99, 100, -1000, 65535, 123456789, INT32_MAX, INT32_MIN};
+  auto item = [&] {
+    if (pick(0, 9) == 0) return TStackItem::Mark();
+    if (pick(0, 3) == 0) return TStackItem::Number(wide[pick(0, 10)]);
+    return TStackItem::Number(pick(-50, 50));
+  };
+  size_t lines = 0;
+  size_t moves = 0;
+  for (int run = 0; run < 300; ++run) {
+    int count = pick(0, 1) == 0 ? pick(0, 12) : pick(0, 400);
+    std::string text = "top:\n";
+    for (int i = pick(1, 12); i > 0; --i) {
+      int depth = pick(0, 1) == 0 ? pick(0, 4) : pick(0, count + 3);
+      switch (pick(0, 11)) {
+        case 0:
+        case 1:
+        case 2:
+          text +=
+              "push(" + std::to_string(depth) + ") push(" +
+              std::to_string(pick(0, 5) == 0 ? wide[pick(0, 10)] : pick(-depth - 2, depth + 2)) +
+              ") roll\n";
+          break;
+        case 3:
+        case 4:
+          text += "push(" + std::to_string(depth / 2) + ") copy\n";
+          break;
+        case 5:
+          text += "push(" + std::to_string(depth) + ") index\n";
+          break;
+        case 6:
+          text += pick(0, 1) == 0 ? "exch\n" : "dup\n";
+          break;
+        case 7:
+          text += pick(0, 1) == 0 ? "cleartomark\n" : "mark\n";
+          break;
+        case 8:
+          text += pick(0, 1) == 0 ? "pop\n" : "counttomark\n";
+          break;
+        case 9:
+          text += "push(" + std::to_string(wide[pick(0, 10)]) + ") add\n";
+          break;
+        default:
+          text += "push(1) jnz(top)\n";
+      }
+    }
+    text += "push(1) jnz(top)\n";
+    TProgram prog;
+    TDiagnostic err;
+    ASSERT_TRUE(prog.LoadText(text, &err)) << text << err.message;
+    TStack initial(count + pick(0, 1) * pick(0, 2 * count + 5));
+    for (int i = 0; i < count; ++i) initial[i] = item();
+    initial.SetCount(count);
+
+    std::string expected;
+    std::string written = TraceOf(prog, initial, expected, 300);
+    lines += static_cast<size_t>(std::count(expected.begin(), expected.end(), '\n'));
+    ASSERT_EQ(expected, written) << "run " << run << ":\n" << text;
+    moves += text.find("roll") != std::string::npos;
+  }
+  EXPECT_GT(lines, 20000u);
+  EXPECT_GT(moves, 200u);
+}
+
+// Numbers of every width and both signs, formatted as printf formats them: the edges of every
+// digit count, and random numbers of every bit length.
+TEST(StackText, FormatsNumbersAsPrintfDoes) {
+  std::vector<int32_t> values = {0, INT32_MAX, INT32_MIN, INT32_MIN + 1};
+  for (int64_t power = 1; power <= 1000000000; power *= 10) {
+    for (int64_t v : {power - 1, power, power + 1}) {
+      values.push_back(static_cast<int32_t>(v));
+      values.push_back(static_cast<int32_t>(-v));
+    }
+  }
+  std::mt19937 rng(5);
+  for (int i = 0; i < 20000; ++i) {
+    uint32_t bits = static_cast<uint32_t>(rng()) >> (i % 32);
+    values.push_back(static_cast<int32_t>(bits));
+  }
+  TStack stack(static_cast<int32_t>(values.size()));
+  std::string expected;
+  for (size_t i = 0; i < values.size(); ++i) {
+    stack[static_cast<int32_t>(i)] = TStackItem::Number(values[i]);
+    expected += " " + std::to_string(values[i]);
+  }
+  stack.SetCount(static_cast<int32_t>(values.size()));
+  TStackText text;
+  text.Update(stack, 0);
+  EXPECT_TRUE(expected == text.Text());  // too long to print when it fails
+  for (size_t i = 0, at = 0; i < values.size(); ++i) {
+    std::string one = " " + std::to_string(values[i]);
+    if (text.Text().substr(at, one.size()) != one) {
+      ADD_FAILURE() << values[i] << " shows as \"" << text.Text().substr(at, one.size()) << "\"";
+      break;
+    }
+    at += one.size();
+  }
+}
+
+// The stack text on its own: what it holds after each update, also when what it is told does not
+// fit what it holds, in which case it formats the items instead of copying them.
+TEST(StackText, CopiesWhatItIsToldAndFormatsWhatItCannotCopy) {
+  using TSpan = TMovedItems::TSpan;
+  auto movedItems = [](TSpan first, TSpan second = TSpan{0, -1}) {
+    TMovedItems moved;
+    moved.spans = second.size < 0 ? 1 : 2;
+    moved.span[0] = first;
+    if (second.size >= 0) moved.span[1] = second;
+    return moved;
+  };
+  const TStackItem mark = TStackItem::Mark();
+  auto n = [](int32_t v) { return TStackItem::Number(v); };
+  struct Row {
+    std::vector<TStackItem> items;
+    int32_t firstChanged;
+    TMovedItems moved;
+    const char* text;
+  };
+  const std::vector<Row> rows = {
+      {{n(1), mark, n(-30), n(INT32_MIN)}, 0, TMovedItems(), " 1 mark -30 -2147483648"},
+      // a roll of the top three, by one place
+      {{n(1), n(INT32_MIN), mark, n(-30)},
+       1,
+       movedItems({3, 1}, {1, 2}),
+       " 1 -2147483648 mark -30"},
+      // a copy of the bottom two on top, the top replaced by the copy
+      {{n(1), n(INT32_MIN), mark, n(1), n(INT32_MIN)},
+       3,
+       movedItems({0, 2}),
+       " 1 -2147483648 mark 1 -2147483648"},
+      // spans that straddle the first changed item
+      {{n(1), mark, n(1), n(INT32_MIN), n(INT32_MIN), mark, n(777)},
+       1,
+       movedItems({2, 3}, {1, 2}),
+       " 1 mark 1 -2147483648 -2147483648 mark 777"},
+      // spans past the items held, or more than fit: the items are formatted
+      {{n(5), n(6)}, 0, movedItems({4, 3}), " 5 6"},
+      {{n(5), n(7), n(8)}, 1, movedItems({0, 1}, {0, 2}), " 5 7 8"},
+      {{n(5), n(7), n(9)}, 2, movedItems({-1, 1}), " 5 7 9"},
+      // a first changed item past the top keeps everything
+      {{n(5), n(7)}, 9, TMovedItems(), " 5 7"},
+      {{}, 0, movedItems({0, 1}), ""},
+      // a first changed item past what the text holds formats from there
+      {{n(12), n(345)}, 2, movedItems({0, 1}), " 12 345"},
+  };
+  TStackText text;
+  int line = 0;
+  for (const Row& row : rows) {
+    TStack stack(static_cast<int32_t>(row.items.size()) + 1);
+    for (size_t i = 0; i < row.items.size(); ++i) stack[static_cast<int32_t>(i)] = row.items[i];
+    stack.SetCount(static_cast<int32_t>(row.items.size()));
+    text.Update(stack, row.firstChanged, row.moved);
+    EXPECT_EQ(row.text, text.Text()) << "row " << line;
+    EXPECT_EQ(stack.Count(), text.Count()) << "row " << line;
+    ++line;
+  }
+  // After Clear nothing is kept: a first changed item of 1 formats the bottom item too.
+  TStack stack(3);
+  stack[0] = n(-8);
+  stack[1] = n(9);
+  stack.SetCount(2);
+  text.Clear();
+  text.Update(stack, 1, movedItems({0, 1}));
+  EXPECT_EQ(" -8 9", text.Text());
 }
 
 // A long run whose every step rewrites the whole stack, and whose trace outgrows any buffer.

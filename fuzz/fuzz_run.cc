@@ -128,7 +128,7 @@ TRunResult TraceRun(const TProgram& prog, const TStack& initial, TRun& run) {
     const int32_t steps = run.LastSteps();
     const int32_t pc = run.LastPc();
     const bool ok = run.Stop() != TStop::kFailed;
-    writer.Line(steps, pc, ex.stack, ex.firstChanged);
+    writer.Line(steps, pc, ex.stack, ex.firstChanged, ex.moved);
     FUZZ_CHECK(steps == lines && steps < kMaxSteps, "line %d shows step %d", lines, steps);
     FUZZ_CHECK(ex.stack.Count() <= ex.stack.MaxSize(), "count %d of %d", ex.stack.Count(),
                ex.stack.MaxSize());

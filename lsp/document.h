@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/utf8.h"
+
 namespace skladar::lsp {
 
 // How the client counts the characters of a line.
@@ -77,9 +79,6 @@ class TDocument {
 
 // The code point at `text[i]`, advancing `i` past it; U+FFFD for an invalid byte (advancing one).
 uint32_t NextChar(std::string_view text, size_t& i);
-
-// `code` in UTF-8.
-void AppendUtf8(std::string& out, uint32_t code);
 
 // The Windows-1250 byte of `code`, or -1 when the code page lacks it.
 int ToCp1250(uint32_t code);

@@ -27,6 +27,7 @@ void TExecutor::Init(const TProgram* prog, int32_t capacity) {
   stack.Reset(capacity);
   scratch.Reset(capacity);
   firstChanged = 0;
+  moved.spans = 0;
 }
 
 bool TExecutor::Fail(TProblem problem, int32_t line, const char* format, ...) {
@@ -35,6 +36,7 @@ bool TExecutor::Fail(TProblem problem, int32_t line, const char* format, ...) {
   failure = MakeDiagnosticV(problem, line, format, args);
   va_end(args);
   firstChanged = stack.Count();
+  moved.spans = 0;
   return false;
 }
 

@@ -15,6 +15,19 @@
 
 namespace skladar {
 
+// Where the items that an instruction changed came from, when it only moved items that were on
+// the stack before it: the items from firstChanged up are, in order, the items of span[0] of the
+// stack before the instruction, then those of span[1] (`spans` of them); any items above these
+// are new. With no spans every changed item is new.
+struct TMovedItems {
+  struct TSpan {
+    int32_t from = 0;  // the index of the first item in the stack before the instruction
+    int32_t size = 0;
+  };
+  int32_t spans = 0;
+  TSpan span[2];
+};
+
 // Runs a loaded program one instruction at a time against its working stack. It refers to the
 // program without owning it, and keeps the diagnostic of an instruction that failed.
 class TExecutor {
@@ -59,8 +72,11 @@ class TExecutor {
   // lines: the items below this index are those that stood there before it, so only the items
   // from min(firstChanged, count) up need formatting again. Start sets 0, an instruction that only
   // shrank the stack sets the new count, and a failed one sets the count, which it left as it was.
-  // Every handler sets it through Succeed or Fail, nowhere else.
+  // Every handler sets it through Succeed, SucceedMoving or Fail, nowhere else.
   int32_t firstChanged = 0;
+  // Where the items from firstChanged up came from, when the last Execute moved them (exch, dup,
+  // copy, index, roll); no spans otherwise. Set with firstChanged and only in the same places.
+  TMovedItems moved;
 
  private:
   // The first step of Start: address 0, no steps counted, both stacks empty with room for
@@ -73,7 +89,19 @@ class TExecutor {
   bool Succeed(int32_t changedFrom) { return Succeed(changedFrom, pc + 1); }
   bool Succeed(int32_t changedFrom, int32_t next) {
     firstChanged = changedFrom;
+    moved.spans = 0;
     pc = next;
+    return true;
+  }
+  // Ends an instruction that succeeded by moving items: the items from `changedFrom` up are now
+  // the `size` items from index `from` of the stack before it, then the `size2` from `from2`.
+  // Records that in firstChanged and moved, goes on at the following address and returns true.
+  bool SucceedMoving(int32_t changedFrom, int32_t from, int32_t size, int32_t from2 = 0,
+                     int32_t size2 = 0) {
+    Succeed(changedFrom);
+    moved.span[0] = {from, size};
+    moved.span[1] = {from2, size2};
+    moved.spans = size2 > 0 ? 2 : 1;
     return true;
   }
   // Ends an instruction on `line` that cannot be executed: makes Failure() the diagnostic of

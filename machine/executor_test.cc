@@ -498,9 +498,30 @@ int32_t LowestChange(const std::vector<TStackItem>& before, const TStack& after)
   return top;
 }
 
+// Whether the items from firstChanged up are those that `moved` names in the stack `before`, and
+// no more of them than there are; empty when they are, else what differs.
+std::string CheckMoved(const std::vector<TStackItem>& before, const TExecutor& ex) {
+  int32_t at = ex.firstChanged;
+  for (int32_t s = 0; s < ex.moved.spans; ++s) {
+    const TMovedItems::TSpan& span = ex.moved.span[s];
+    if (span.from < 0 || span.size < 0 ||
+        int64_t{span.from} + span.size > static_cast<int64_t>(before.size()) ||
+        int64_t{at} + span.size > ex.stack.Count()) {
+      return "span " + std::to_string(s) + " lies outside the stacks";
+    }
+    for (int32_t t = 0; t < span.size; ++t, ++at) {
+      if (before[static_cast<size_t>(span.from + t)] != ex.stack[at]) {
+        return "item " + std::to_string(at) + " is not item " + std::to_string(span.from + t);
+      }
+    }
+  }
+  return "";
+}
+
 // Random programs over all twenty instructions on random stacks, with small capacities so that
 // the capacity checks fire too. Every successful step reports no change above the lowest item it
-// changed; every failed step leaves the whole state as it was and prints one message.
+// changed, and the items it says it moved are those it moved; every failed step leaves the whole
+// state as it was and prints one message.
 TEST(Executor, RandomProgramsReportTheirChangesAndFailCleanly) {
   std::mt19937 rng(20240611);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -508,6 +529,7 @@ TEST(Executor, RandomProgramsReportTheirChangesAndFailCleanly) {
                                INT32_MAX, INT32_MIN, INT32_MAX - 1};
   int successes = 0;
   int failures = 0;
+  int moves = 0;
   for (int run = 0; run < 3000; ++run) {
     int size = pick(1, 12);
     std::vector<TInstruction> code;
@@ -534,6 +556,8 @@ TEST(Executor, RandomProgramsReportTheirChangesAndFailCleanly) {
       if (m.ex.Step()) {
         ++successes;
         EXPECT_LE(m.ex.firstChanged, LowestChange(before, m.ex.stack)) << what;
+        EXPECT_EQ("", CheckMoved(before, m.ex)) << what;
+        if (m.ex.moved.spans > 0) ++moves;
         EXPECT_EQ(steps + 1, m.ex.steps);
         EXPECT_EQ(TProblem::kNone, m.ex.Failure().problem) << what;
       } else {
@@ -556,6 +580,7 @@ TEST(Executor, RandomProgramsReportTheirChangesAndFailCleanly) {
   }
   EXPECT_GT(successes, 5000);
   EXPECT_GT(failures, 1000);
+  EXPECT_GT(moves, 1000);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ bool TExecutor::Exch(const TInstruction& inst) {
   if (!HasItems(inst, 2)) return false;
   int32_t n = stack.Count();
   std::swap(stack[n - 1], stack[n - 2]);
-  return Succeed(n - 2);
+  return SucceedMoving(n - 2, n - 1, 1, n - 2, 1);
 }
 
 bool TExecutor::Dup(const TInstruction& inst) {
@@ -24,7 +24,7 @@ bool TExecutor::Dup(const TInstruction& inst) {
   int32_t n = stack.Count();
   stack[n] = stack[n - 1];
   stack.SetCount(n + 1);
-  return Succeed(n);
+  return SucceedMoving(n, n - 1, 1);
 }
 
 bool TExecutor::Pop(const TInstruction& inst) {
@@ -47,7 +47,7 @@ bool TExecutor::Copy(const TInstruction& inst) {
   TStackItem* items = stack.Items();
   std::copy(items + (n - 1 - k), items + (n - 1), items + (n - 1));
   stack.SetCount(n - 1 + k);
-  return Succeed(n - 1);
+  return SucceedMoving(n - 1, n - 1 - k, k);
 }
 
 bool TExecutor::Index(const TInstruction& inst) {
@@ -56,7 +56,7 @@ bool TExecutor::Index(const TInstruction& inst) {
   int32_t k = stack[n - 1].number;
   if (!ArgumentIn(inst, k, n - 2)) return false;
   stack[n - 1] = stack[n - 2 - k];
-  return Succeed(n - 1);
+  return SucceedMoving(n - 1, n - 2 - k, 1);
 }
 
 bool TExecutor::Roll(const TInstruction& inst) {
@@ -95,7 +95,9 @@ bool TExecutor::Roll(const TInstruction& inst) {
     std::copy(block + rest, block + k, block);
     std::copy(work, work + rest, block + j);
   }
-  return Succeed(m - k);
+  // The block now holds its former top j items, then the rest items that were below them.
+  int32_t below = static_cast<int32_t>(rest);
+  return SucceedMoving(m - k, m - k + below, static_cast<int32_t>(j), m - k, below);
 }
 
 bool TExecutor::Push(const TInstruction& inst) {

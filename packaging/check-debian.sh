@@ -127,7 +127,9 @@ contents() {
 expect_lines "$(sort <<EOF
 usr/bin/skladar
 usr/bin/skladar-grade
+usr/bin/skladar-similar
 usr/share/man/man1/skladar-grade.1.gz
+usr/share/man/man1/skladar-similar.1.gz
 usr/share/man/man1/skladar.1.gz
 EOF
 )" "$(contents skladar "$arch")" "the files of skladar"
@@ -147,6 +149,11 @@ usr/include/skladar/grade.h
 usr/share/man/man3/Grade.3.gz
 EOF
 )" "$(contents libskladar-grade-dev "$arch")" "the files of libskladar-grade-dev"
+expect_lines "$(sort <<EOF
+usr/bin/skladar-lsp
+usr/share/man/man1/skladar-lsp.1.gz
+EOF
+)" "$(contents skladar-lsp "$arch")" "the files of skladar-lsp"
 expect_lines "$(sort <<EOF
 usr/share/lintian/overrides/skladar-web
 usr/share/skladar/web/playground.html

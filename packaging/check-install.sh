@@ -28,6 +28,8 @@ quiet cmake --install "$build" --prefix "$prefix"
 expected_files="$(sort <<EOF_FILES
 bin/skladar
 bin/skladar-grade
+bin/skladar-similar
+bin/skladar-lsp
 include/skladar/grade.h
 $libdir/cmake/Skladar/SkladarConfig.cmake
 $libdir/cmake/Skladar/SkladarConfigVersion.cmake
@@ -38,6 +40,8 @@ $libdir/libskladar_grade.so.${version%%.*}
 $libdir/libskladar_grade.so.$version
 $libdir/pkgconfig/skladar-grade.pc
 share/man/man1/skladar-grade.1
+share/man/man1/skladar-lsp.1
+share/man/man1/skladar-similar.1
 share/man/man1/skladar.1
 share/man/man3/Grade.3
 EOF_FILES

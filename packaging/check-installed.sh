@@ -20,13 +20,14 @@ upstream="${version%-*}"
 libdir="usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)"
 
 echo "-- the installed commands"
-for command in skladar skladar-grade; do
+for command in skladar skladar-grade skladar-similar skladar-lsp; do
   [[ "$(command -v "$command")" == "/usr/bin/$command" ]] || fail "$command is not /usr/bin/$command"
   expect_output "$command $upstream" "$command" --version
 done
 [[ -f "$examples/reverse.txt" ]] || fail "no examples in $examples"
 run_commands /usr/bin
-if readelf -d /usr/bin/skladar /usr/bin/skladar-grade | grep -E 'RPATH|RUNPATH'; then
+if readelf -d /usr/bin/skladar /usr/bin/skladar-grade /usr/bin/skladar-similar /usr/bin/skladar-lsp |
+  grep -E 'RPATH|RUNPATH'; then
   fail "the commands carry a library search path"
 fi
 
@@ -39,7 +40,7 @@ for notice in '@codemirror/view' 'Marijn Haverbeke' 'Emscripten authors' 'Rich F
 done
 
 echo "-- the installed man pages"
-for page in skladar skladar-grade 3:Grade; do
+for page in skladar skladar-grade skladar-similar skladar-lsp 3:Grade; do
   section=""
   if [[ "$page" == *:* ]]; then section="${page%%:*}" page="${page#*:}"; fi
   file="$(man -w ${section:+"$section"} "$page")" || fail "man finds no page $page"

@@ -50,6 +50,9 @@ run_commands() {
     sh -c '"$1" "$2" 1 2 3 3 | tail -n 1' sh "$bin/skladar" "$examples/reverse.txt"
   expect_output 10 "$bin/skladar-grade" "$examples/reverse.stack" "$examples/reverse.txt" \
     "$work/report.txt"
+  expect_output "$(printf 'a,b,similarity,a_in_b,b_in_a\n%s,%s,1.0000,1.0000,1.0000' \
+    "$examples/sum.txt" "$examples/sum.txt")" \
+    "$bin/skladar-similar" --format csv "$examples/sum.txt" "$examples/sum.txt"
 }
 
 # Renders the man page file $1 and fails on any warning of man or groff.

@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
-# Install rules: the two commands, the grading library with its C header, a pkg-config file, a CMake
-# package (find_package(Skladar) gives Skladar::grade) and the man pages. Every version they carry
-# comes from the project version. The static libraries and the tests stay in the build tree; the
-# Debian packages are built from these rules by debian/rules.
+# Install rules: the commands, the language server, the grading library with its C header, a
+# pkg-config file, a CMake package (find_package(Skladar) gives Skladar::grade) and the man pages.
+# Every version they carry comes from the project version. The static libraries and the tests stay
+# in the build tree; the Debian packages are built from these rules by debian/rules.
 # On a multiarch system (Debian and its derivatives) the library goes to the multiarch directory
 # under every prefix, not only when the build is configured for /usr: `cmake --install build
 # --prefix /usr` then puts it where the loader looks, whatever prefix the build was configured for.
@@ -19,7 +19,7 @@ set(SKLADAR_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Skladar)
 set_target_properties(skladar_grade PROPERTIES EXPORT_NAME grade)
 add_library(Skladar::grade ALIAS skladar_grade)
 
-install(TARGETS skladar skladar-grade
+install(TARGETS skladar skladar-grade skladar-similar
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS skladar_grade EXPORT SkladarTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
@@ -27,7 +27,11 @@ install(TARGETS skladar_grade EXPORT SkladarTargets
 install(FILES ${PROJECT_SOURCE_DIR}/grading/grade.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/skladar)
 install(FILES ${PROJECT_SOURCE_DIR}/man/skladar.1 ${PROJECT_SOURCE_DIR}/man/skladar-grade.1
+  ${PROJECT_SOURCE_DIR}/man/skladar-similar.1
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The language server, which editors start; the Debian package skladar-lsp holds these two.
+install(TARGETS skladar-lsp RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/man/skladar-lsp.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/man/Grade.3 DESTINATION ${CMAKE_INSTALL_MANDIR}/man3)
 
 # pkg-config: the file finds its prefix from its own place, so it holds no absolute path.

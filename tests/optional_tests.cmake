@@ -22,13 +22,22 @@ if(NOT EXISTS ${PROJECT_SOURCE_DIR}/web/node_modules/playwright-core
   list(APPEND page_missing "the npm packages of web/ (cd web && npm ci)")
 endif()
 
+set(vscode_missing "")
+if(NOT SKLADAR_NODE_PROGRAM)
+  list(APPEND vscode_missing "Node.js 18 or later (apt-get install nodejs)")
+endif()
+if(NOT EXISTS ${PROJECT_SOURCE_DIR}/editors/vscode/node_modules/vscode-tmgrammar-test)
+  list(APPEND vscode_missing "the npm packages of editors/vscode (cd editors/vscode && npm ci)")
+endif()
+
 if(SKLADAR_REQUIRE_WEB)
   set(outcome "will fail (SKLADAR_REQUIRE_WEB is on)")
 else()
   set(outcome "will be skipped")
 endif()
 foreach(part "web_engine|the WebAssembly engine's tests|web_missing"
-             "playground.browser|the playground's browser tests|page_missing")
+             "playground.browser|the playground's browser tests|page_missing"
+             "vscode_extension|the VS Code extension's tests|vscode_missing")
   string(REPLACE "|" ";" part "${part}")
   list(GET part 0 test)
   list(GET part 1 what)

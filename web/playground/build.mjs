@@ -2,7 +2,7 @@
 // Builds the playground into one self-contained HTML file: the page's script, its styles and the
 // worker's script with the engine, all inlined.
 //   node web/playground/build.mjs [--engine build-web/engine/skladar.mjs] [--out build-web/playground.html]
-import { mkdir, readFile, writeFile } from 'node:fs/promises';
+import { mkdir, readFile, readdir, writeFile } from 'node:fs/promises';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
@@ -70,17 +70,37 @@ function scriptSafe(code) {
   return code.replace(/<\/(script)/gi, '<\\/$1').replace(/<!--/g, '<\\!--');
 }
 
-const [template, css, worker, page] = await Promise.all([
+// The programs of examples/, each with its stack file, for the page's examples menu.
+async function examples() {
+  const dir = resolve(root, 'examples');
+  const decoder = new TextDecoder('windows-1250');
+  const names = (await readdir(dir)).filter((n) => n.endsWith('.txt')).sort();
+  const out = [];
+  for (const n of names) {
+    const base = n.slice(0, -4);
+    const stackFile = resolve(dir, `${base}.stack`);
+    out.push({
+      name: base,
+      program: decoder.decode(await readFile(resolve(dir, n))),
+      stack: decoder.decode(await readFile(stackFile).catch(() => new Uint8Array())),
+    });
+  }
+  return JSON.stringify(out).replace(/</g, '\\u003c');
+}
+
+const [template, css, worker, page, exampleData] = await Promise.all([
   readFile(resolve(here, 'index.html'), 'utf8'),
   readFile(resolve(here, 'style.css'), 'utf8'),
   workerScript(),
   bundle('src/main.js', 'iife', []),
+  examples(),
 ]);
 // The copyright and licence notices of every input of both bundles, shown under "O programu".
 const notices = await bundleNotices([worker.metafile, page.metafile], root, enginePath);
 
 const html = template
   .replace('<!-- STYLE -->', () => `<style>\n${css}</style>`)
+  .replace('<!-- EXAMPLES -->', () => exampleData)
   .replace('<!-- WORKER -->', () => scriptSafe(worker.code))
   .replace('<!-- SCRIPT -->', () => `<script>\n${scriptSafe(page.code)}</script>`)
   .replace('<!-- NOTICES -->', () => noticesHtml(notices));

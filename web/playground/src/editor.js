@@ -14,6 +14,7 @@ import {
   highlightActiveLine,
   highlightActiveLineGutter,
   highlightSpecialChars,
+  hoverTooltip,
   keymap,
   lineNumbers,
 } from '@codemirror/view';
@@ -101,23 +102,58 @@ const stepLineField = StateField.define({
   provide: (f) => EditorView.decorations.from(f),
 });
 
+// Colours come from the page's style sheet, which sets them for the light and the dark theme.
 const editorTheme = EditorView.theme({
-  '&': { fontSize: '14px', border: '1px solid #8a8a8a', borderRadius: '4px', background: '#fff' },
-  '&.cm-focused': { outline: '3px solid #1a4fa0', outlineOffset: '1px' },
+  '&': {
+    fontSize: 'var(--code-size)',
+    border: '1px solid var(--line)',
+    borderRadius: '4px',
+    background: 'var(--field)',
+    color: 'var(--fg)',
+  },
+  '.cm-gutters': { background: 'var(--gutter)', color: 'var(--muted)', borderColor: 'var(--line)' },
+  '.cm-activeLine': { background: 'var(--cursor-line)' },
+  '.cm-activeLineGutter': { background: 'var(--cursor-line)' },
+  '.cm-cursor': { borderLeftColor: 'var(--fg)' },
+  '&.cm-focused': { outline: '3px solid var(--accent)', outlineOffset: '1px' },
   '.cm-scroller': {
     fontFamily: '"DejaVu Sans Mono", Menlo, Consolas, monospace',
     minHeight: '12em',
   },
   '.cm-content': { minHeight: '12em' },
-  '.cm-sk-breakpoints': { cursor: 'pointer', minWidth: '1.2em', color: '#c0001a' },
-  '.cm-sk-next': { background: '#ffe58a !important', boxShadow: 'inset 4px 0 0 #b37400' },
-  '.cm-sk-last': { background: '#e3eefc' },
-  '.cm-sk-next.cm-sk-last': { background: '#ffe58a !important' },
-  '.cm-lintRange-error': { backgroundColor: '#fbdde1' },
+  '.cm-sk-breakpoints': { cursor: 'pointer', minWidth: '1.2em', color: 'var(--bad)' },
+  '.cm-sk-next': { background: 'var(--next-line) !important', boxShadow: 'inset 4px 0 0 #b37400' },
+  // The line just executed: green with a dashed edge, unlike the cursor line's pale blue.
+  '.cm-sk-last': {
+    background: 'var(--last-line) !important',
+    boxShadow: 'inset 4px 0 0 var(--last-edge)',
+  },
+  '.cm-sk-next.cm-sk-last': { background: 'var(--next-line) !important' },
+  '.cm-lintRange-error': { backgroundColor: 'var(--error-bg)' },
+  '.cm-tooltip': {
+    background: 'var(--field)',
+    color: 'var(--fg)',
+    border: '1px solid var(--line)',
+  },
 });
 
-// Makes the editor in parent with the given text. onRun is called on Ctrl+Enter.
-export function createEditor(parent, text, { onRun, onChange, label }) {
+// Makes the editor in parent with the given text. onRun is called on Ctrl+Enter, onChange(text)
+// after each change of the text, onBreakpoints(lines) after each change of the breakpoints.
+// helpFor(word) gives the hover help of an instruction's keyword as an element, or null.
+export function createEditor(parent, text, { onRun, onChange, onBreakpoints, label, helpFor }) {
+  const help = hoverTooltip((view, pos) => {
+    const { from, text: line } = view.state.doc.lineAt(pos);
+    const at = pos - from;
+    let a = at;
+    let b = at;
+    while (a > 0 && /\w/.test(line[a - 1])) a--;
+    while (b < line.length && /\w/.test(line[b])) b++;
+    const comment = line.indexOf('%');
+    if (a === b || (comment >= 0 && comment < a)) return null;
+    const dom = helpFor(line.slice(a, b));
+    if (!dom) return null;
+    return { pos: from + a, end: from + b, above: true, create: () => ({ dom }) };
+  });
   const view = new EditorView({
     parent,
     state: EditorState.create({
@@ -133,6 +169,7 @@ export function createEditor(parent, text, { onRun, onChange, label }) {
         bracketMatching(),
         highlightActiveLine(),
         stepLineField,
+        help,
         stackLanguageSupport(),
         keymap.of([
           { key: 'Mod-Enter', run: () => (onRun(), true) },
@@ -141,9 +178,17 @@ export function createEditor(parent, text, { onRun, onChange, label }) {
           ...historyKeymap,
         ]),
         EditorView.updateListener.of((u) => {
-          if (u.docChanged) onChange();
+          if (u.docChanged) onChange(u.state.doc.toString());
+          const bps = u.state.field(breakpointField);
+          if (bps !== u.startState.field(breakpointField)) onBreakpoints(breakpointLines(u.view));
         }),
-        EditorView.contentAttributes.of({ 'aria-label': label, 'aria-multiline': 'true' }),
+        // Long lines wrap, so that the editor never scrolls sideways (a phone, large text).
+        EditorView.lineWrapping,
+        EditorView.contentAttributes.of({
+          'aria-label': label,
+          'aria-multiline': 'true',
+          tabindex: '0',
+        }),
         editorTheme,
       ],
     }),
@@ -168,6 +213,21 @@ export function breakpointLines(view) {
   const set = view.state.field(breakpointField);
   for (let it = set.iter(); it.value; it.next()) lines.push(view.state.doc.lineAt(it.from).number);
   return lines;
+}
+
+// Puts the breakpoints on the given 1-based lines, and on no others.
+export function setBreakpointLines(view, lines) {
+  const doc = view.state.doc;
+  const effects = [clearBreakpoints.of(null)];
+  for (const l of lines)
+    if (l <= doc.lines) effects.push(toggleBreakpoint.of({ pos: doc.line(l).from }));
+  view.dispatch({ effects });
+}
+
+// Sets the editor's text and its breakpoints.
+export function setEditorWork(view, text, lines) {
+  setEditorText(view, text);
+  setBreakpointLines(view, lines);
 }
 
 // Toggles the breakpoint on a 1-based line.

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The share link: "#p=" the program's bytes and "&s=" the stack field's bytes, each in base64url
-// without padding; "&m=f" when the stack field holds a stack file's text.
+// The share link. Version 2, made now: "#v=2&z=" and, in base64url without padding, the
+// deflate-raw compression of a JSON object {p, s, m, b, k}: the editor's text and the stack
+// field's exactly as typed (UTF-8), the form ("f" for a stack file's text, "w" for words), the
+// breakpoint lines and the step shown. Version 1, which every older link is: "#p=" the program's
+// bytes and "&s=" the stack field's bytes (Windows-1250), each in base64url; "&m=f" when the stack
+// field holds a stack file's text. "embed" may stand among the parameters of either.
 
 export function toBase64Url(bytes) {
   let bin = '';
@@ -41,3 +45,47 @@ export function parseFragment(hash) {
   if (!program || !stack) return null;
   return { program, stack, fileMode: params.get('m') === 'f' };
 }
+
+async function through(stream, bytes) {
+  const out = new Response(new Blob([bytes]).stream().pipeThrough(stream));
+  return new Uint8Array(await out.arrayBuffer());
+}
+
+// The version 2 fragment of a piece of work: {program, stack, stackMode, breakpoints, step}.
+export async function shareLink({ program, stack, stackMode, breakpoints = [], step = 0 }) {
+  const json = JSON.stringify({
+    p: program,
+    s: stack,
+    m: stackMode === 'file' ? 'f' : 'w',
+    b: breakpoints,
+    k: step,
+  });
+  const z = await through(new CompressionStream('deflate-raw'), new TextEncoder().encode(json));
+  return `#v=2&z=${toBase64Url(z)}`;
+}
+
+// Reads a version 2 fragment: the work it holds, or null when it is not one (or is damaged).
+export async function readLink(hash) {
+  const params = new URLSearchParams(hash.replace(/^#/, ''));
+  if (params.get('v') !== '2' || !params.has('z')) return null;
+  const z = fromBase64Url(params.get('z'));
+  if (!z) return null;
+  try {
+    const json = await through(new DecompressionStream('deflate-raw'), z);
+    const o = JSON.parse(new TextDecoder('utf-8', { fatal: true }).decode(json));
+    if (typeof o.p !== 'string' || typeof o.s !== 'string') return null;
+    const lines = Array.isArray(o.b) ? o.b.filter((l) => Number.isInteger(l) && l > 0) : [];
+    return {
+      program: o.p,
+      stack: o.s,
+      stackMode: o.m === 'f' ? 'file' : 'words',
+      breakpoints: lines,
+      step: Number.isInteger(o.k) && o.k > 0 ? o.k : 0,
+    };
+  } catch {
+    return null;
+  }
+}
+
+// Whether a fragment asks for the embedded page.
+export const isEmbed = (hash) => hash.replace(/^#/, '').split('&').includes('embed');

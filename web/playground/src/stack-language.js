@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Highlighting for the stack language: keywords in any case, label definitions, the label of a
-// jnz, push's number, parentheses and % comments. Only colours: what loads is the engine's say.
+// jnz, push's number, parentheses and % comments. Only colours (the page's style sheet sets them
+// for each theme): what loads is the engine's say.
 import { HighlightStyle, StreamLanguage, syntaxHighlighting } from '@codemirror/language';
 import { tags } from '@lezer/highlight';
 
@@ -63,12 +64,12 @@ const stackLanguage = StreamLanguage.define({
 });
 
 const stackHighlight = HighlightStyle.define([
-  { tag: tags.keyword, color: '#1a4fa0', fontWeight: 'bold' },
-  { tag: tags.labelName, color: '#7a2e8c' },
-  { tag: tags.number, color: '#0b6b3a' },
-  { tag: tags.comment, color: '#6b6b6b', fontStyle: 'italic' },
-  { tag: tags.paren, color: '#444' },
-  { tag: tags.invalid, color: '#b00020', textDecoration: 'underline wavy' },
+  { tag: tags.keyword, color: 'var(--code-keyword)', fontWeight: 'bold' },
+  { tag: tags.labelName, color: 'var(--code-label)' },
+  { tag: tags.number, color: 'var(--code-number)' },
+  { tag: tags.comment, color: 'var(--code-comment)', fontStyle: 'italic' },
+  { tag: tags.paren, color: 'var(--code-paren)' },
+  { tag: tags.invalid, color: 'var(--bad)', textDecoration: 'underline wavy' },
 ]);
 
 // The language and its colours, as one editor extension.

@@ -11,6 +11,7 @@ const kOverscan = 4; // rows rendered beyond the view on each side
 // line of a 20000-item stack is 120000 characters wide.
 const kSegment = 16000;
 const kCacheChars = 48 * 1024 * 1024; // characters kept in the line cache
+const kFixed = 9; // the step and address columns, which stay in view when the table scrolls sideways
 
 export class TraceTable {
   // root: the scroll container. fetchLines(first, count) resolves to strings; onPick(index) is
@@ -20,8 +21,9 @@ export class TraceTable {
     const head = document.createElement('div');
     head.className = 'trace-head';
     head.setAttribute('aria-hidden', 'true');
-    head.textContent = header;
+    setLineText(head, header);
     root.append(head);
+    this.head = head;
     this.fetchLines = fetchLines;
     this.onPick = onPick;
     this.spacer = document.createElement('div');
@@ -37,6 +39,11 @@ export class TraceTable {
       const row = e.target.closest('[data-index]');
       if (row) this.onPick(Number(row.dataset.index));
     });
+  }
+
+  // Replaces the header's text (the page's language changed).
+  setHeader(header) {
+    setLineText(this.head, header);
   }
 
   // Starts over with a run of `total` lines and its message (kind: "failed", "limit" or "").
@@ -180,7 +187,10 @@ export class TraceTable {
       el.setAttribute('role', 'row');
       el.dataset.testid = 'trace-message';
       el.style.top = `${this.total * kRowHeight}px`;
-      el.textContent = this.message.replace(/\n$/, '');
+      const cell = document.createElement('span');
+      cell.setAttribute('role', 'cell');
+      cell.textContent = this.message.replace(/\n$/, '');
+      el.append(cell);
       this.spacer.append(el);
       this.messageRow = el;
     }
@@ -188,12 +198,17 @@ export class TraceTable {
 }
 
 function setLineText(cell, text) {
-  const parts = segments(text, kSegment);
+  const fixed = document.createElement('span');
+  fixed.className = 'fixed';
+  fixed.textContent = text.slice(0, kFixed);
+  const rest = text.slice(kFixed);
+  const parts = segments(rest, kSegment);
   if (parts.length === 1) {
-    cell.textContent = text;
+    cell.replaceChildren(fixed, rest);
     return;
   }
   cell.replaceChildren(
+    fixed,
     ...parts.map((part) => {
       const seg = document.createElement('span');
       seg.className = 'seg';

@@ -4,19 +4,45 @@
 // (decoded from Windows-1250); bytes that the page downloads cross as Blobs.
 import { createSkladar, decode1250 } from 'skladar-engine';
 
+import { kComputed, opName, originOf } from './origin.js';
 import { cp1250Codec, splitWords } from './text-codec.js';
 import { answer, stateView } from './worker-protocol.js';
 
 const kStackTop = 256; // items of the stack's top part sent with each state
+const kChangeShown = 32; // items of a step's change sent, of what it removed and of what it added
 const kBlobLines = 64; // trace lines asked for at a time for a download
 const kBlobPart = 16 << 20; // bytes of a downloaded trace's part
 
 const engineReady = createSkladar();
 const codec = cp1250Codec(decode1250);
 let session = null;
+let ops = []; // the instruction names of the session's program, by address
 let messageBytes = new Uint8Array(0); // what the tool prints on stderr for the last run
 
 const view = (s) => stateView(s, codec.decode, kStackTop);
+
+// The items from `from` up, the top kChangeShown of them: {count, items, marks}.
+function itemsFrom(s, from) {
+  const first = Math.max(from, s.stack.length - kChangeShown);
+  return {
+    count: Math.max(0, s.stack.length - from),
+    items: Array.from(s.stack.subarray(first)),
+    marks: Array.from(s.marks.subarray(first)),
+  };
+}
+
+// The state at step n with what its step changed: `removed`, the items of the stack before the
+// step from changedFrom up, and `added`, those after it.
+function viewWithChange(n) {
+  if (n <= 0) return { ...view(session.goTo(0)), removed: null, added: null };
+  const before = session.goTo(n - 1);
+  const st = session.step();
+  return {
+    ...view(st),
+    removed: itemsFrom(before, st.changedFrom),
+    added: itemsFrom(st, st.changedFrom),
+  };
+}
 
 function openSession(sk, { program, stack, stackMode }) {
   if (session) session.close();
@@ -39,6 +65,7 @@ function openSession(sk, { program, stack, stackMode }) {
     return result;
   }
   session = opened;
+  ops = opened.instructions().map((i) => opName(i.text));
   messageBytes = opened.stderrBytes();
   const end = opened.goTo(opened.state().total);
   return {
@@ -48,7 +75,7 @@ function openSession(sk, { program, stack, stackMode }) {
     instructions: opened.instructions(),
     endReason: end.reason,
     endMessage: codec.decode(end.message),
-    state: view(opened.goTo(0)),
+    state: viewWithChange(0),
   };
 }
 
@@ -64,6 +91,20 @@ async function fileWord(sk, programBytes, word) {
   const r = await sk.trace({ files: { 'program.txt': programBytes }, args: ['program.txt', word] });
   messageBytes = r.stderr;
   return { loaded: false, messages: codec.decode(r.stderr), errorLine };
+}
+
+// Runs to the next (direction 1) or previous (-1) arrival at a breakpoint line: a state whose next
+// instruction is on one of `lines` and came there from another line or by a jump, so that a line
+// of several instructions stops once each time it is reached. Returns the step.
+function runToLine(breakpoints, direction, lines) {
+  const onLines = new Set(lines);
+  for (;;) {
+    const st = session.run({ breakpoints, direction });
+    if (st.step === 0 || st.stopped) return st.step;
+    if (!onLines.has(st.line)) return st.step;
+    const arrived = st.lastLine !== st.line || st.lastPc + 1 !== st.pc;
+    if (arrived) return st.step;
+  }
 }
 
 function traceBlob(progress) {
@@ -99,14 +140,67 @@ function traceBlob(progress) {
 
 const handlers = {
   open: (sk, args) => openSession(sk, args),
-  goTo: (sk, { step }) => view(session.goTo(step)),
-  run: (sk, { breakpoints, direction }) => view(session.run({ breakpoints, direction })),
+  goTo: (sk, { step }) => viewWithChange(Math.max(0, Math.min(session.state().total, step))),
+  run: (sk, { breakpoints, direction, lines }) =>
+    viewWithChange(runToLine(breakpoints, direction, lines)),
+  origin: (sk, { step, index }) => {
+    const at = session.state().step;
+    try {
+      const o = originOf(session, ops, step, index);
+      if (!o || o.step === 0) return o && { ...o, op: '', line: -1, operands: [] };
+      const made = session.goTo(o.step);
+      const op = ops[made.lastPc];
+      const operands = kComputed.has(op)
+        ? [
+            { step: o.step - 1, index: o.index },
+            { step: o.step - 1, index: o.index + 1 },
+          ]
+        : [];
+      return { ...o, op, line: made.lastLine, operands };
+    } finally {
+      session.goTo(at);
+    }
+  },
   lines: (sk, { first, count }) =>
     session.traceLines(first, count).map((l) => codec.decodeAscii(l)),
   grade: async (sk, { program, stack }) => {
     const files = { 'vhod.txt': codec.encode(stack), 'program.txt': codec.encode(program) };
     const r = await sk.grade({ files, input: 'vhod.txt', submission: 'program.txt' });
     return { correct: r.correct, score: r.score, report: codec.decode(r.report) };
+  },
+  // The exercise's expected final stack beside the program's, both as the tool prints items.
+  compare: (sk, { program, stack }) => {
+    const items = (s) => Array.from(s.stack, (v, i) => (s.marks[i] ? 'mark' : String(v))).join(' ');
+    const input = sk.openSession({ program: new Uint8Array(0), stackFile: codec.encode(stack) });
+    const run = sk.openSession({ program: codec.encode(program), stackFile: codec.encode(stack) });
+    try {
+      let expected = null;
+      if (input.loaded) {
+        const st = input.state();
+        const n = st.stack.length ? st.stack[st.stack.length - 1] : -1;
+        const isMark = st.stack.length && st.marks[st.stack.length - 1];
+        if (!isMark && n >= 0 && n <= st.stack.length - 1) {
+          const rest = {
+            stack: Array.from(st.stack).slice(0, -1),
+            marks: Array.from(st.marks).slice(0, -1),
+          };
+          const cut = rest.stack.length - n;
+          expected = items({
+            stack: [...rest.stack.slice(0, cut), ...rest.stack.slice(cut).reverse()],
+            marks: [...rest.marks.slice(0, cut), ...rest.marks.slice(cut).reverse()],
+          });
+        }
+      }
+      let actual = null;
+      if (run.loaded) {
+        const end = run.goTo(run.state().total);
+        if (end.reason === 'end') actual = items(end);
+      }
+      return { expected, actual };
+    } finally {
+      input.close();
+      run.close();
+    }
   },
   traceBlob: (sk, args, progress) => traceBlob(progress),
   messagesBlob: () => new Blob([messageBytes], { type: 'text/plain;charset=windows-1250' }),

@@ -9,9 +9,24 @@ export const pageUrl = pathToFileURL(
 
 export const byId = (id) => `[data-testid="${id}"]`;
 
-// Opens the page (with an optional fragment) and records requests and errors in `seen`.
-export async function openPage(context, fragment = '', viewport = { width: 1280, height: 900 }) {
+// Opens the page (with an optional fragment) and records requests and errors in `seen`. The page
+// starts without the work that earlier pages saved in the browser, unless `keep` is set; a reload
+// keeps what this page saved.
+export async function openPage(
+  context,
+  fragment = '',
+  viewport = { width: 1280, height: 900 },
+  { keep = false } = {},
+) {
   const page = await context.newPage({ viewport });
+  if (!keep) {
+    await page.addInitScript(() => {
+      if (!sessionStorage.getItem('skladar-test')) {
+        localStorage.clear();
+        sessionStorage.setItem('skladar-test', '1');
+      }
+    });
+  }
   const seen = { requests: [], errors: [] };
   page.on('request', (r) => seen.requests.push(r.url()));
   page.on('pageerror', (e) => seen.errors.push(e.message));

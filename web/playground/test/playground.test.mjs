@@ -18,7 +18,6 @@ import {
   openPage,
   pageUrl,
   pasteProgram,
-  position,
   row,
   rows,
   run,
@@ -82,7 +81,14 @@ describe('a run', () => {
       await page.textContent(byId('trace-message')),
       decode1250(native.stderr).replace(/\n$/, ''),
     );
-    assert.equal(await position(page), 0);
+    // A failing run opens at its failing step, which leaves the stack as it was.
+    await waitPosition(page, want.length);
+    assert.deepEqual(
+      (await stackCells(page)).map((c) => c.text),
+      itemsOf(want[want.length - 1]).reverse(),
+    );
+    await page.click(byId('first'));
+    await waitPosition(page, 0);
     assert.deepEqual(await stackCells(page), [
       { text: '5', mark: false, changed: false },
       { text: 'mark', mark: true, changed: false },
@@ -172,10 +178,10 @@ describe('a run', () => {
     await clickGutter(page, lineNo);
     await page.waitForSelector('.cm-sk-breakpoint');
     assert.equal(await page.locator('.cm-sk-breakpoint').count(), 1);
-    // The addresses of the instructions on that line ("round:  push(3) push(1) roll").
-    const lineAddresses = new Set([7, 8, 9]);
+    // The line "round:  push(3) push(1) roll" holds addresses 7, 8 and 9; it is reached only by
+    // the jump to round, at 7, and a breakpoint stops once per arrival, not at 8 and 9 as well.
     const stops = [];
-    for (let p = 1; p < want.length; p++) if (lineAddresses.has(addressOf(want[p]))) stops.push(p);
+    for (let p = 1; p < want.length; p++) if (addressOf(want[p]) === 7) stops.push(p);
     assert.ok(stops.length >= 3);
     await page.click(byId('next-breakpoint'));
     await waitPosition(page, stops[0]);
@@ -194,20 +200,14 @@ describe('a run', () => {
 });
 
 describe('sharing and downloads', () => {
-  it('reopens a shared link exactly', async () => {
+  it('reopens a link of the first version (#p=...&s=...) exactly, as every old link was made', async () => {
     const { page } = await openPage(context);
     const program = 'push(7) % še ena\nDUP Mark\n';
     await setProgram(page, program);
     await setStack(page, '1\n2  mark\t-4\n', 'file');
     await run(page);
-    await page.click(byId('share'));
-    await page.waitForFunction(() => document.querySelector('[data-testid="share-link"]').value);
-    const link = await page.inputValue(byId('share-link'));
-    assert.ok(link.startsWith(`${pageUrl}#p=`), `${link} starts with ${pageUrl}`);
-    const fragment = link.slice(pageUrl.length);
-    assert.match(fragment, /^#p=[A-Za-z0-9_-]*&s=[A-Za-z0-9_-]*&m=f$/);
-    const p = new URLSearchParams(fragment.slice(1)).get('p');
-    assert.deepEqual(Buffer.from(p, 'base64url'), cp1250(program));
+    const b64 = (t) => Buffer.from(t).toString('base64url');
+    const fragment = `#p=${b64(cp1250(program))}&s=${b64('1\n2  mark\t-4\n')}&m=f`;
     const before = await rows(page);
     const { page: again } = await openPage(context, fragment);
     await again.waitForFunction(() => Number(document.documentElement.dataset.runs) >= 1);
@@ -309,10 +309,12 @@ describe('bad input', () => {
     assert.equal(await page.textContent(byId('messages')), decode1250(native.stderr));
     assert.match(decode1250(native.stderr), /10485760 bytov/);
     assert.deepEqual(await rows(page), {});
+    // The link is compressed: ten megabytes of one line repeated make a short one, and sharing
+    // leaves the run's messages as they were.
     await page.click(byId('share'));
-    await page.waitForFunction(() =>
-      document.querySelector('[data-testid="messages"]').textContent.includes('predolga'),
-    );
+    await page.waitForFunction(() => document.querySelector('[data-testid="share-link"]').value);
+    assert.ok((await page.inputValue(byId('share-link'))).length < 100000);
+    assert.equal(await page.textContent(byId('messages')), decode1250(native.stderr));
     await expectWorks(page);
     assert.deepEqual(seen.errors, []);
     await page.close();
@@ -454,7 +456,8 @@ describe('keyboard, labels and phone width', () => {
       await setProgram(page, kFailing);
       await setStack(page, 'mark 5');
       await run(page);
-      await page.click(byId('last'));
+      // A failing run opens at its failing step, the last.
+      await waitPosition(page, 5);
       await page.screenshot({ path: join(shots, `${name}-failed.png`), fullPage: true });
       await page.close();
     }

@@ -3,7 +3,15 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { fromBase64Url, parseFragment, shareFragment, toBase64Url } from '../../src/share.js';
+import {
+  fromBase64Url,
+  isEmbed,
+  parseFragment,
+  readLink,
+  shareFragment,
+  shareLink,
+  toBase64Url,
+} from '../../src/share.js';
 
 const all256 = Uint8Array.from({ length: 256 }, (_, i) => i);
 
@@ -42,5 +50,30 @@ test('a fragment gives back the program, the stack and the mode', () => {
 test('a fragment that is not a share link gives null', () => {
   for (const hash of ['', '#', '#top', '#x=1', '#p=a', '#p=cOgK&s=$', '#p', '#=cOgK']) {
     assert.equal(parseFragment(hash), null, hash);
+  }
+});
+
+test('a version 2 link carries any text exactly, the form, the breakpoints and the step', async () => {
+  const work = {
+    program: 'push(1) % → ≤ č 😀\n',
+    stack: '1\n2 mark',
+    stackMode: 'file',
+    breakpoints: [1, 3],
+    step: 12,
+  };
+  const fragment = await shareLink(work);
+  assert.match(fragment, /^#v=2&z=[A-Za-z0-9_-]+$/);
+  assert.deepEqual(await readLink(fragment), work);
+  assert.deepEqual(await readLink(`${fragment}&embed`), work);
+  assert.ok(isEmbed(`${fragment}&embed`));
+  assert.ok(!isEmbed(fragment));
+  // Repeated text compresses.
+  const long = await shareLink({ ...work, program: 'push(1)\n'.repeat(10000) });
+  assert.ok(long.length < 2000, `${long.length}`);
+});
+
+test('a damaged or foreign version 2 link is refused, and a version 1 link is no version 2', async () => {
+  for (const bad of ['#v=2&z=abc', '#v=2&z=', '#v=3&z=AAAA', '#v=2', '#p=cA&s=']) {
+    assert.equal(await readLink(bad), null, bad);
   }
 });
