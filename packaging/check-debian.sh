@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds the Debian packages the way a distribution does (dpkg-buildpackage -us -uc -b in a copy of
-# the checkout, so the checkout stays clean), fails on any lintian error or warning, checks what
-# each package holds, installs them on this machine, checks the installed commands, man pages and
-# a C program built against the -dev package through pkg-config and through find_package(Skladar),
-# and removes them again. Needs root for the install, as on CI.
+# Builds the Debian packages the way a distribution does: the source package of the checkout
+# (packaging/source-package.sh), unpacked twice in different folders and built in each with
+# dpkg-buildpackage, without network (unshare -n) and with an empty npm cache; the second build
+# runs beside the first, without the tests. Fails unless the two builds are the same bytes, the
+# build tree cleans back to the unpacked source, lintian --pedantic finds nothing (error, warning,
+# info or pedantic), each package holds what it should and the shipped page is the one the
+# browser tests ran on (when this checkout built it). Then runs the autopkgtest
+# (debian/tests: packaging/check-installed.sh) on this machine, which installs the packages, and
+# leaves the machine as it was: the packages and whatever the test installed are purged again.
+# Needs root, as on CI.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -16,6 +21,7 @@ source packaging/common.sh
 
 packaging/check-version.sh
 version="$(dpkg-parsechangelog -S Version)"
+upstream="${version%-*}"
 multiarch="$(dpkg-architecture -qDEB_HOST_MULTIARCH)"
 arch="$(dpkg-architecture -qDEB_HOST_ARCH)"
 libdir="usr/lib/$multiarch"
@@ -34,60 +40,88 @@ remove_packages() {
     >"$work/purge.log" 2>&1 || { cat "$work/purge.log" >&2; echo "$check_name: purge failed" >&2; }
 }
 
+# Purges the packages installed since the list $work/before-test was taken.
+remove_new_packages() {
+  local new
+  mapfile -t new < <(comm -13 "$work/before-test" <(dpkg-query -W -f='${Package}\n' | sort))
+  ((${#new[@]} == 0)) || apt-get purge -y -q -o DPkg::Lock::Timeout=300 "${new[@]}" \
+    >"$work/purge-new.log" 2>&1 || { cat "$work/purge-new.log" >&2; echo "$check_name: purge failed" >&2; }
+}
+
 cleanup() {
-  if [[ -n "${we_installed:-}" ]]; then remove_packages; fi
+  if [[ -n "${we_installed:-}" ]]; then remove_packages; remove_new_packages; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 
-echo "-- copy the checkout"
-src="$work/skladar-$version"
-mkdir "$src"
-git ls-files -z --cached --others --exclude-standard |
-  while IFS= read -r -d '' f; do [[ -e "$f" || -L "$f" ]] && printf '%s\0' "$f"; done |
-  tar --null -T - -cf - | tar -xf - -C "$src"
+echo "-- source package: packaging/source-package.sh"
+quiet packaging/source-package.sh "$work/source"
+dsc="$work/source/skladar_$version.dsc"
 
-echo "-- source package"
-(cd "$work" && quiet dpkg-source -b "skladar-$version")
+# Unpacks the source package into folder $1 and builds it there offline with the options $2;
+# the log is $1/build.log.
+build_in() {
+  mkdir -p "$1"
+  (cd "$1" && dpkg-source -x "$dsc" "skladar-$upstream" >/dev/null 2>&1) || return 1
+  (cd "$1/skladar-$upstream" && find . -type f | sort) >"$1/files-before"
+  mkdir -p "$1/npm-cache" "$1/home"
+  (cd "$1/skladar-$upstream" &&
+    unshare -n env HOME="$1/home" npm_config_cache="$1/npm-cache" npm_config_offline=true \
+      DEB_BUILD_OPTIONS="$2" dpkg-buildpackage -us -uc -b) >"$1/build.log" 2>&1
+}
 
-# The page of skladar-web is built with the editor libraries that web/package-lock.json pins:
-# those of the checkout when they are installed, else installed here from the lockfile.
-if [[ -d "$root/web/node_modules" ]]; then
-  cp -a "$root/web/node_modules" "$src/web/"
-else
-  quiet npm ci --prefix "$src/web" --no-audit --no-fund
-fi
-(cd "$src" && find . -type f | sort) >"$work/files-before"
-
-echo "-- binary packages: dpkg-buildpackage -us -uc -b"
-if ! (cd "$src" && DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buildpackage -us -uc -b) \
-  >"$work/build.log" 2>&1; then
-  tail -n 150 "$work/build.log" >&2
+echo "-- two offline builds in different folders: dpkg-buildpackage -us -uc -b"
+first="$work/first"
+second="$work/second/another-folder"
+build_in "$second" "parallel=$(((jobs + 1) / 2)) nocheck" &
+second_pid=$!
+first_status=0
+build_in "$first" "parallel=$jobs" || first_status=$?
+second_status=0
+wait "$second_pid" || second_status=$?
+if ((first_status != 0)); then
+  tail -n 150 "$first/build.log" >&2
   fail "the package build failed"
 fi
-grep -E '^(100% tests passed|[0-9]+% tests passed)' "$work/build.log" || fail "the build ran no test"
-changes="$work/skladar_${version}_$arch.changes"
+if ((second_status != 0)); then
+  tail -n 150 "$second/build.log" >&2
+  fail "the second package build failed"
+fi
+grep -E '^[0-9]+% tests passed' "$first/build.log" || fail "the build ran no test"
+changes="$first/skladar_${version}_$arch.changes"
 
-echo "-- the build tree cleans back to the checkout"
-(cd "$src" && quiet dpkg-buildpackage -T clean)
-(cd "$src" && find . -type f | sort) >"$work/files-after"
-expect_lines "$(cat "$work/files-before")" "$(cat "$work/files-after")" \
+echo "-- the two builds are the same bytes"
+count=0
+for deb in "$first"/*.deb; do
+  name="$(basename "$deb")"
+  [[ -f "$second/$name" ]] || fail "the second build made no $name"
+  cmp -s "$deb" "$second/$name" || fail "$name differs between the two builds (diffoscope shows how)"
+  count=$((count + 1))
+done
+[[ "$(ls "$second"/*.deb | wc -l)" == "$count" ]] || fail "the builds made different packages"
+echo "$count packages identical"
+
+echo "-- the build tree cleans back to the unpacked source"
+(cd "$first/skladar-$upstream" && quiet dpkg-buildpackage -T clean)
+(cd "$first/skladar-$upstream" && find . -type f | sort) >"$first/files-after"
+expect_lines "$(cat "$first/files-before")" "$(cat "$first/files-after")" \
   "the files left after debian/rules clean"
+work_debs="$first"
 
 echo "-- lintian"
-# On the source package and on every binary package: errors and warnings fail, informational
-# tags are shown.
+# On the source package and on every binary package, pedantic: any tag but an experimental one
+# fails.
 lintian_status=0
-lintian --fail-on error,warning --display-info "$work/skladar_$version.dsc" "$changes" \
+lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$dsc" "$changes" \
   >"$work/lintian.log" 2>&1 || lintian_status=$?
 grep -v '^running with root privileges' "$work/lintian.log" || true
-((lintian_status == 0)) || fail "lintian reports errors or warnings (exit status $lintian_status)"
+((lintian_status == 0)) || fail "lintian reports tags (exit status $lintian_status)"
 
 echo "-- package contents"
 # Every file of a package but its /usr/share/doc/ folder, as dpkg-deb lists it.
 contents() {
-  dpkg-deb -c "$work/$1_${version}_$2.deb" | awk '{print $6}' | sed 's|^\./||' |
+  dpkg-deb -c "$work_debs/$1_${version}_$2.deb" | awk '{print $6}' | sed 's|^\./||' |
     grep -v -e '^$' -e '/$' -e '^usr/share/doc/' | sort
 }
 expect_lines "$(sort <<EOF
@@ -101,7 +135,7 @@ EOF
 )" "$(contents skladar "$arch")" "the files of skladar"
 expect_lines "$(sort <<EOF
 $libdir/libskladar_grade.so.${version%%.*}
-$libdir/libskladar_grade.so.$version
+$libdir/libskladar_grade.so.$upstream
 EOF
 )" "$(contents "libskladar-grade${version%%.*}" "$arch")" "the files of libskladar-grade${version%%.*}"
 expect_lines "$(sort <<EOF
@@ -127,65 +161,58 @@ EOF
 )" "$(contents skladar-web all)" "the files of skladar-web"
 debs=()
 for p in "${packages[@]}"; do
-  deb=("$work/${p}_${version}"_*.deb)
+  deb=("$work_debs/${p}_${version}"_*.deb)
   [[ -f "${deb[0]}" ]] || fail "no package $p was built"
   [[ "$(dpkg-deb -f "${deb[0]}" Version)" == "$version" ]] || fail "$p is not at version $version"
   echo "$(basename "${deb[0]}"): Depends: $(dpkg-deb -f "${deb[0]}" Depends)"
   debs+=("${deb[0]}")
 done
 
-echo "-- install"
+echo "-- the documentation"
+for f in skladar:usr/share/doc/skladar/changelog.gz skladar:usr/share/doc/skladar/examples/reverse.txt \
+  skladar-web:usr/share/doc/skladar-web/README.Debian; do
+  deb=("$work_debs/${f%%:*}_${version}"_*.deb)
+  listing="$(dpkg-deb -c "${deb[0]}")"
+  grep -q " \./${f#*:}\$" <<<"$listing" || fail "${f%%:*} has no /${f#*:}"
+done
+
+echo "-- the shipped page is the one the browser tests ran on"
+page="$work/page"
+dpkg-deb -x "$work_debs/skladar-web_${version}_all.deb" "$page"
+tested=""
+for candidate in "$root/build/web-playground/playground.html" "$root/build-web/playground.html"; do
+  [[ -f "$candidate" ]] && tested="$candidate" && break
+done
+if [[ -n "$tested" ]]; then
+  cmp "$tested" "$page/usr/share/skladar/web/playground.html" ||
+    fail "the page of skladar-web is not $tested"
+  echo "the same bytes as $tested"
+else
+  echo "no page of this checkout to compare with"
+fi
+
+echo "-- autopkgtest on this machine (debian/tests), then everything it installed purged"
 if installed "${packages[@]}"; then
   echo "removing Skladar packages left installed by an earlier run"
-  we_installed=1
   remove_packages
 fi
+dpkg-query -W -f='${Package}\n' | sort >"$work/before-test"
 we_installed=1
-quiet apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=300 "${debs[@]}"
-
-echo "-- the installed commands"
-for command in skladar skladar-grade skladar-similar skladar-lsp; do
-  [[ "$(command -v "$command")" == "/usr/bin/$command" ]] || fail "$command is not /usr/bin/$command"
-  expect_output "$command $version" "$command" --version
-done
-run_commands /usr/bin
-if readelf -d /usr/bin/skladar /usr/bin/skladar-grade /usr/bin/skladar-similar /usr/bin/skladar-lsp |
-  grep -E "RPATH|RUNPATH"; then
-  fail "the commands carry a library search path"
-fi
-
-page=/usr/share/skladar/web/playground.html
-[[ -s "$page" ]] && head -c 200 "$page" | grep -qi '<!doctype html' || fail "$page is no web page"
-
-echo "-- the installed man pages"
-for page in skladar skladar-grade skladar-similar skladar-lsp 3:Grade; do
-  section=""
-  if [[ "$page" == *:* ]]; then section="${page%%:*}" page="${page#*:}"; fi
-  file="$(man -w ${section:+"$section"} "$page")" || fail "man finds no page $page"
-  [[ "$file" == /usr/share/man/man*/"$page".*.gz ]] || fail "man finds $page at $file"
-  check_man_page "$file"
-done
-
-echo "-- a C program built with pkg-config against libskladar-grade-dev"
-unset PKG_CONFIG_PATH
-expect_output "$version" pkg-config --modversion skladar-grade
-read -r -a pc_flags <<<"$(pkg-config --cflags --libs skladar-grade)"
-quiet cc -std=c99 -Wall -Wextra -Wpedantic -Werror "$root/packaging/consumer/grade_consumer.c" \
-  "${pc_flags[@]}" -o "$work/pc_consumer"
-grade_examples "$work/pc_consumer"
-
-echo "-- a CMake project with find_package(Skladar) against libskladar-grade-dev"
-quiet cmake -S "$root/packaging/consumer" -B "$work/consumer" -DCMAKE_BUILD_TYPE=Release
-grep -qx "Skladar_DIR:PATH=/$libdir/cmake/Skladar" "$work/consumer/CMakeCache.txt" ||
-  fail "find_package(Skladar) did not find the installed package"
-quiet cmake --build "$work/consumer"
-grade_examples "$work/consumer/grade_consumer"
-
-echo "-- remove"
+test_status=0
+autopkgtest --no-built-binaries "$first/skladar-$upstream/" "${debs[@]}" -- null \
+  >"$work/autopkgtest.log" 2>&1 || test_status=$?
 remove_packages
+remove_new_packages
 we_installed=""
+if ((test_status != 0)); then
+  cat "$work/autopkgtest.log" >&2
+  fail "the autopkgtest failed (exit status $test_status)"
+fi
+grep -E '^installed +PASS' "$work/autopkgtest.log" || fail "the autopkgtest ran no test"
 ! installed "${packages[@]}" || fail "the packages are still installed"
 [[ ! -e /usr/bin/skladar && ! -e "/$libdir/libskladar_grade.so.${version%%.*}" ]] ||
   fail "files are left after the purge"
+cmp -s "$work/before-test" <(dpkg-query -W -f='${Package}\n' | sort) ||
+  fail "the packages of this machine are not those before the test"
 
 echo "-- Debian packages are fine"

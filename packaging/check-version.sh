@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Checks that every place that states the release agrees with the CMake project version, the one
-# place it is set: the top entry of debian/changelog, the newest release of CHANGELOG.md (with the
-# same date), the footer of every man page, and, given a build directory, the --version of both
+# place it is set: the top entry of debian/changelog (the upstream version and a Debian revision,
+# dated no later than now), the newest release of CHANGELOG.md (dated no later than that entry), the footer of every man page, and, given a build directory, the --version of both
 # commands, the pkg-config file, the CMake package version file and the library's SONAME.
 # Usage: packaging/check-version.sh [BUILD-DIR]
 set -euo pipefail
@@ -19,13 +19,18 @@ version="$(sed -n 's/^project(Skladar VERSION \([0-9][0-9.]*\).*/\1/p' CMakeList
 major="${version%%.*}"
 
 debian_version="$(dpkg-parsechangelog -S Version)"
-[[ "$debian_version" == "$version" ]] ||
-  complain "debian/changelog is at $debian_version, the project at $version"
-debian_date="$(date -u -d "$(dpkg-parsechangelog -S Date)" +%F)"
+[[ "$debian_version" =~ ^$version-[1-9][0-9]*$ ]] ||
+  complain "debian/changelog is at $debian_version, not the project's $version with a Debian revision"
+# A date in the future would keep a build's file times from being clamped to it.
+debian_time="$(dpkg-parsechangelog -S Timestamp)"
+((debian_time <= $(date +%s))) ||
+  complain "debian/changelog's newest entry is dated in the future: $(dpkg-parsechangelog -S Date)"
+debian_date="$(date -u -d "@$debian_time" +%F)"
 
 release="$(grep -m1 -E '^## \[[0-9]+\.[0-9]+\.[0-9]+\] - ' CHANGELOG.md || true)"
-[[ "$release" == "## [$version] - $debian_date" ]] ||
-  complain "CHANGELOG.md's newest release is '$release', expected '## [$version] - $debian_date'"
+release_date="${release##* - }"
+[[ "$release" == "## [$version] - $release_date" && ! "$release_date" > "$debian_date" ]] ||
+  complain "CHANGELOG.md's newest release is '$release', expected '## [$version] - DATE' with DATE no later than $debian_date"
 
 for page in man/*.[1-9]; do
   grep -q "^\.TH .* \"Skladar $version\" " "$page" ||

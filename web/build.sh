@@ -5,15 +5,23 @@
 #   web/build.sh            build
 #   web/build.sh --check    only tell whether the tools it needs are present (exit 0 if so)
 # The module is compiled only when what it is made from has changed: a digest of its inputs (the
-# sources and headers, the glue, this script, the version, the compiler's version) is kept beside
+# sources and headers, the glue, this script, the flags, the version, the compiler's version) is kept beside
 # it as skladar.mjs.inputs. With SKLADAR_WEB_MODULE naming a module that this script built before,
 # that module is copied instead when its digest is the current one; a package build, which builds
 # from its source, leaves the variable unset.
+# The page is bundled with Debian's esbuild (package esbuild) when it is installed, else with the
+# npm package of web/. Compilers run in parallel: SKLADAR_WEB_JOBS, else parallel=N of
+# DEB_BUILD_OPTIONS, else 4. Warnings are errors unless SKLADAR_WEB_WERROR=OFF (package builds).
+# Paths of the checkout do not enter the module (-ffile-prefix-map), so any folder builds the
+# same bytes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 out="${SKLADAR_WEB_OUT:-$root/build-web}"
-jobs="${SKLADAR_WEB_JOBS:-4}"
+deb_jobs="$(sed -n 's/.*\bparallel=\([0-9][0-9]*\).*/\1/p' <<<"${DEB_BUILD_OPTIONS:-}")"
+jobs="${SKLADAR_WEB_JOBS:-${deb_jobs:-4}}"
+werror=-Werror
+[[ "${SKLADAR_WEB_WERROR:-ON}" == OFF ]] && werror=""
 
 # Debian's Emscripten needs Debian's node modules; its library cache is prebuilt and must stay
 # where it is.
@@ -43,7 +51,7 @@ version=$(sed -n 's/^project(Skladar VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 digest=$(
   {
     "$emxx" --version | head -n 1
-    echo "$version"
+    echo "$version $werror"
     printf '%s\n' "${sources[@]}"
     cat "${sources[@]}"
     find base text machine engine app grading web/engine -maxdepth 1 -type f \
@@ -67,8 +75,8 @@ else
     echo "web/build.sh: $SKLADAR_WEB_MODULE was not built from these inputs; building the module"
   fi
   rm -f "$module.inputs"
-  cxxflags=(-std=c++17 -O2 -mbulk-memory -I"$root" -Wall -Wextra -Wpedantic -Werror
-    "-DSKLADAR_VERSION=\"$version\"")
+  cxxflags=(-std=c++17 -O2 -mbulk-memory -I"$root" -Wall -Wextra -Wpedantic $werror
+    "-ffile-prefix-map=$root=." "-DSKLADAR_VERSION=\"$version\"")
   rm -f "$obj"/*.o
   objects=()
   running=0
@@ -92,7 +100,7 @@ else
   "$emxx" -O2 -mbulk-memory "${objects[@]}" -o "$obj/module.mjs" \
     -sMODULARIZE -sEXPORT_ES6 -sEXPORT_NAME=createSkladarModule -sSINGLE_FILE \
     -sENVIRONMENT=web,worker,node -sALLOW_MEMORY_GROWTH -sNODEJS_CATCH_EXIT=0 \
-    -sNODEJS_CATCH_REJECTION=0 -sEXPORTED_FUNCTIONS="$exports" \
+    -sNODEJS_CATCH_REJECTION=0 -sEXPORTED_FUNCTIONS="$exports" -sEMIT_EMSCRIPTEN_LICENSE \
     -sEXPORTED_RUNTIME_METHODS=FS,HEAPU8,HEAP32
 
   # One file: the Node.js prelude, Emscripten's factory without its default export, the code page's
@@ -114,8 +122,12 @@ fi
 # --- the playground page (web/playground) -------------------------------------------------------
 # One self-contained HTML file, the engine above inlined, bundled by esbuild from the npm packages
 # of web/ (npm ci). Without them the page is left out, with a line saying so.
-if [[ -d web/node_modules/esbuild ]]; then
+debian_esbuild="/usr/lib/$(gcc -dumpmachine 2>/dev/null || echo none)/nodejs/esbuild"
+if [[ -z "${SKLADAR_ESBUILD:-}" && -x /usr/bin/esbuild && -f "$debian_esbuild/lib/main.js" ]]; then
+  export SKLADAR_ESBUILD="$debian_esbuild" ESBUILD_BINARY_PATH=/usr/bin/esbuild
+fi
+if [[ -d web/node_modules/@codemirror/view && ( -n "${SKLADAR_ESBUILD:-}" || -d web/node_modules/esbuild ) ]]; then
   node web/playground/build.mjs --engine "$module" --out "$out/playground.html"
 else
-  echo "web/build.sh: no playground page without the npm packages of web/: (cd web && npm ci)" >&2
+  echo "web/build.sh: no playground page without the npm packages of web/ ((cd web && npm ci)) and esbuild" >&2
 fi

@@ -4,9 +4,15 @@
 //   node web/playground/build.mjs [--engine build-web/engine/skladar.mjs] [--out build-web/playground.html]
 import { mkdir, readFile, readdir, writeFile } from 'node:fs/promises';
 import { dirname, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 
-import * as esbuild from 'esbuild';
+// esbuild: the one that SKLADAR_ESBUILD names (the folder of its JavaScript API, such as Debian's
+// /usr/lib/<triplet>/nodejs/esbuild), else the npm package of web/.
+const esbuild = process.env.SKLADAR_ESBUILD
+  ? await import(pathToFileURL(resolve(process.env.SKLADAR_ESBUILD, 'lib/main.js')).href)
+  : await import('esbuild');
+
+import { bundleNotices, noticesHtml } from './notices.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '../..');
@@ -36,13 +42,14 @@ async function bundle(entry, format, plugins, define = {}) {
     target: 'es2022',
     minify: true,
     legalComments: 'eof',
+    metafile: true,
     write: false,
     logLevel: 'warning',
     // The engine loads Node's modules only when it runs under Node.js.
     external: ['node:*', 'module', 'fs', 'path', 'url', 'crypto', 'worker_threads'],
     plugins,
   });
-  return result.outputFiles[0].text;
+  return { code: result.outputFiles[0].text, metafile: result.metafile };
 }
 
 // The worker's script. A page opened from file:// may start a classic worker from a Blob URL but
@@ -50,12 +57,12 @@ async function bundle(entry, format, plugins, define = {}) {
 // runs under Node.js): so the module bundle becomes the body of one async function, a classic
 // script. import.meta has no meaning there; the engine needs it only under Node.js.
 async function workerScript() {
-  const code = await bundle('src/worker.js', 'esm', [enginePlugin], {
+  const { code, metafile } = await bundle('src/worker.js', 'esm', [enginePlugin], {
     'import.meta.url': 'undefined',
   });
   if (/^\s*(import|export)\s+[\w{*]/m.test(code))
     throw new Error('the worker bundle still imports or exports');
-  return `(async () => {\n"use strict";\n${code}\n})();\n`;
+  return { code: `(async () => {\n"use strict";\n${code}\n})();\n`, metafile };
 }
 
 // Text that may stand inside a script element of the page.
@@ -88,12 +95,17 @@ const [template, css, worker, page, exampleData] = await Promise.all([
   bundle('src/main.js', 'iife', []),
   examples(),
 ]);
+// The copyright and licence notices of every input of both bundles, shown under "O programu".
+const notices = await bundleNotices([worker.metafile, page.metafile], root, enginePath);
 
 const html = template
   .replace('<!-- STYLE -->', () => `<style>\n${css}</style>`)
   .replace('<!-- EXAMPLES -->', () => exampleData)
-  .replace('<!-- WORKER -->', () => scriptSafe(worker))
-  .replace('<!-- SCRIPT -->', () => `<script>\n${scriptSafe(page)}</script>`);
+  .replace('<!-- WORKER -->', () => scriptSafe(worker.code))
+  .replace('<!-- SCRIPT -->', () => `<script>\n${scriptSafe(page.code)}</script>`)
+  .replace('<!-- NOTICES -->', () => noticesHtml(notices));
+if (!html.includes('<pre class="notice">'))
+  throw new Error('the page has no place for the notices');
 await mkdir(dirname(outPath), { recursive: true });
 await writeFile(outPath, html);
 console.log(`playground: ${outPath} (${(html.length / 1024).toFixed(0)} KiB)`);

@@ -15,7 +15,7 @@ chromium="${CHROMIUM:-$(command -v chromium || true)}"
 [[ -n "$chromium" ]] || missing+=("Chromium (Debian package chromium)")
 command -v node >/dev/null || missing+=("Node.js 18 or later (Debian package nodejs)")
 command -v "${EMXX:-em++}" >/dev/null || missing+=("Emscripten (Debian package emscripten)")
-[[ -d "$root/web/node_modules/playwright-core" && -d "$root/web/node_modules/esbuild" ]] ||
+[[ -d "$root/web/node_modules/playwright-core" && -d "$root/web/node_modules/@codemirror/view" ]] ||
   missing+=("the npm packages of web/ (cd web && npm ci)")
 [[ -x "$root/web/build.sh" ]] || missing+=("the engine's build, web/build.sh")
 if ((${#missing[@]} > 0)); then
