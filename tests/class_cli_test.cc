@@ -11,6 +11,7 @@
 
 #include "testing/child_process.h"
 #include "testing/files.h"
+#include "testing/golden.h"
 #include "testing/temp_dir.h"
 #include "tests/mini_json.h"
 
@@ -41,16 +42,8 @@ Outcome RunGrader(const std::vector<std::string>& args, const char* stdoutTo = n
   return {r.out, r.err, r.exitCode};
 }
 
-// Compares `actual` with the golden file `name`, or rewrites it when asked to.
 void ExpectGolden(const std::string& name, const std::string& actual) {
-  std::string path = kGolden + name;
-  const char* update = getenv("SKLADAR_UPDATE_GOLDEN");
-  if (update != nullptr && std::string(update) == "1") {
-    fs::create_directories(fs::path(path).parent_path());
-    skladar::WriteFile(path, actual);
-    return;
-  }
-  EXPECT_EQ(actual, skladar::ReadFile(path)) << "golden file " << name;
+  skladar::ExpectGolden(kGolden, name, actual);
 }
 
 const std::string kClassUsage =

@@ -16,6 +16,7 @@
 
 #include "testing/child_process.h"
 #include "testing/files.h"
+#include "testing/golden.h"
 #include "testing/temp_dir.h"
 #include "tests/mini_json.h"
 
@@ -63,14 +64,7 @@ std::vector<std::string> With(std::vector<std::string> args, const std::vector<s
 }
 
 void ExpectGolden(const std::string& name, const std::string& actual) {
-  std::string path = kGolden + name;
-  const char* update = getenv("SKLADAR_UPDATE_GOLDEN");
-  if (update != nullptr && std::string(update) == "1") {
-    fs::create_directories(fs::path(path).parent_path());
-    skladar::WriteFile(path, actual);
-    return;
-  }
-  EXPECT_EQ(actual, skladar::ReadFile(path)) << "golden file " << name;
+  skladar::ExpectGolden(kGolden, name, actual);
 }
 
 bool HavePython() { return access("/usr/bin/python3", X_OK) == 0; }

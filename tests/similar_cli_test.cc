@@ -13,6 +13,7 @@
 
 #include "testing/child_process.h"
 #include "testing/files.h"
+#include "testing/golden.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -33,14 +34,7 @@ skladar::TChildResult RunSimilar(const std::vector<std::string>& args,
 }
 
 void ExpectGolden(const std::string& name, const std::string& actual) {
-  std::string path = kGolden + name;
-  const char* update = getenv("SKLADAR_UPDATE_GOLDEN");
-  if (update != nullptr && std::string(update) == "1") {
-    fs::create_directories(fs::path(path).parent_path());
-    skladar::WriteFile(path, actual);
-    return;
-  }
-  EXPECT_EQ(actual, skladar::ReadFile(path)) << "golden file " << name;
+  skladar::ExpectGolden(kGolden, name, actual);
 }
 
 const std::vector<std::string> kClassArgs = {"alice.txt", "bob.txt",   "carol.txt", "dave",
