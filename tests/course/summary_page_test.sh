@@ -7,23 +7,17 @@
 set -euo pipefail
 grade="$1" work="$2" require="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
-chromium="${CHROMIUM:-$(command -v chromium || true)}"
-if [[ -z "$chromium" ]]; then
-  echo "course.summary_page: skipped: needs Chromium (apt-get install chromium)"
-  [[ "$require" == ON ]] && exit 1
-  exit 77
-fi
+source "$here/../headless_chromium.sh" course.summary_page "$work" "$require"
 rm -rf "$work" && mkdir -p "$work/class"
 cp -r "$here"/github/. "$work/class/"
 printf 'push(1) jnz(<img src=x onerror=alert(1)>)\n' >"$work/class/<img src=x onerror=alert(1)>.txt"
 (cd "$work/class" && "$grade" --exercise "$here/course.toml" --file resitev.txt --format csv \
   --summary "$work/summary.html" -- * >/dev/null 2>"$work/grade.err")
-flags=(--headless --disable-gpu --disable-quic --no-first-run --disable-background-networking
-  --disable-component-update --disable-sync --user-data-dir="$work/profile")
-[[ "$(id -u)" == 0 ]] && flags+=(--no-sandbox)
-timeout 120 "$chromium" "${flags[@]}" --dump-dom "file://$work/summary.html" >"$work/dom.html" \
+timeout 120 "$chromium" "${chromium_flags[@]}" \
+  --dump-dom "file://$work/summary.html" >"$work/dom.html" \
   2>"$work/chromium.err"
-timeout 120 "$chromium" "${flags[@]}" --screenshot="$work/summary.png" --window-size=1280,1400 \
+timeout 120 "$chromium" "${chromium_flags[@]}" \
+  --screenshot="$work/summary.png" --window-size=1280,1400 \
   "file://$work/summary.html" >/dev/null 2>>"$work/chromium.err"
 
 fail() { echo "course.summary_page: $*" >&2; exit 1; }

@@ -7,22 +7,16 @@
 set -euo pipefail
 similar="$1" work="$2" require="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
-chromium="${CHROMIUM:-$(command -v chromium || true)}"
-if [[ -z "$chromium" ]]; then
-  echo "similar.page: skipped: needs Chromium (apt-get install chromium)"
-  [[ "$require" == ON ]] && exit 1
-  exit 77
-fi
+source "$here/../headless_chromium.sh" similar.page "$work" "$require"
 rm -rf "$work" && mkdir -p "$work"
 cd "$here"
 "$similar" --format html alice.txt bob.txt carol.txt dave erin frank.txt gina.txt missing.txt \
   >"$work/similar.html" 2>/dev/null
-flags=(--headless --disable-gpu --disable-quic --no-first-run --disable-background-networking
-  --disable-component-update --disable-sync --user-data-dir="$work/profile")
-[[ "$(id -u)" == 0 ]] && flags+=(--no-sandbox)
-timeout 120 "$chromium" "${flags[@]}" --dump-dom "file://$work/similar.html" >"$work/dom.html" \
+timeout 120 "$chromium" "${chromium_flags[@]}" \
+  --dump-dom "file://$work/similar.html" >"$work/dom.html" \
   2>"$work/chromium.err"
-timeout 120 "$chromium" "${flags[@]}" --screenshot="$work/similar.png" --window-size=1280,900 \
+timeout 120 "$chromium" "${chromium_flags[@]}" \
+  --screenshot="$work/similar.png" --window-size=1280,900 \
   "file://$work/similar.html" >/dev/null 2>>"$work/chromium.err"
 
 fail() { echo "similar.page: $*" >&2; exit 1; }

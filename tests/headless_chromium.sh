@@ -1,0 +1,16 @@
+# SPDX-License-Identifier: MIT
+# Sourced by the tests that open a page of ours in headless Chromium: sets `chromium` (from
+# $CHROMIUM or the PATH) and `chromium_flags` (headless, no network of its own, a profile in
+# WORK_DIR/profile, no sandbox only as root), or skips the test (exit 77, failing instead when
+# REQUIRE is ON) with a line saying what to install.
+#   source tests/headless_chromium.sh TEST_NAME WORK_DIR REQUIRE(ON|OFF)
+chromium="${CHROMIUM:-$(command -v chromium || true)}"
+if [[ -z "$chromium" ]]; then
+  echo "$1: skipped: needs Chromium (apt-get install chromium)"
+  [[ "$3" == ON ]] && exit 1
+  exit 77
+fi
+chromium_flags=(--headless --disable-gpu --disable-quic --no-first-run
+  --disable-background-networking --disable-component-update --disable-sync
+  --user-data-dir="$2/profile")
+[[ "$(id -u)" == 0 ]] && chromium_flags+=(--no-sandbox)
