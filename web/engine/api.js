@@ -359,11 +359,19 @@ class Session {
     const lines = [];
     const { total } = this.layout.read(this.mod.HEAP32, this.mod._SkState(this.live()) >> 2);
     const end = Math.min(total, first + count);
-    for (let n = Math.max(0, first); n < end; n++) {
-      const line = this.text(this.mod._SkLine(this.ptr, n));
-      lines.push(line.subarray(0, line.length - 1));
-    }
+    for (let n = Math.max(0, first); n < end; n++) lines.push(this.traceLine(n));
     return lines;
+  }
+
+  traceLine(n, into) {
+    const { total } = this.layout.read(this.mod.HEAP32, this.mod._SkState(this.live()) >> 2);
+    const at = Math.trunc(Number(n));
+    if (!(at >= 0 && at < total)) throw new RangeError(`no trace line ${n} of ${total}`);
+    const p = this.mod._SkLine(this.ptr, at);
+    const size = this.mod._SkTextSize(this.ptr) - 1;
+    const target = into instanceof Uint8Array && into.length >= size ? into : new Uint8Array(size);
+    target.set(this.mod.HEAPU8.subarray(p, p + size));
+    return target.subarray(0, size);
   }
 
   traceBytes() {

@@ -210,6 +210,15 @@ test('sessions show what the native tool prints, at every step, forward and back
         assert.equal(total, lines.length, what);
         const got = session.traceLines(0, total).map((l) => Buffer.from(l).toString('latin1'));
         assert.deepEqual(got, lines, what);
+        // Lines copied into one reused buffer, or into a new one where it is too short.
+        const buffer = new Uint8Array(64);
+        for (let n = 0; n < total; n++) {
+          const line = session.traceLine(n, buffer);
+          assert.equal(Buffer.from(line).toString('latin1'), lines[n], `${what} line ${n}`);
+          assert.equal(line.buffer === buffer.buffer, lines[n].length <= buffer.length, what);
+        }
+        assert.throws(() => session.traceLine(total), RangeError, what);
+        assert.throws(() => session.traceLine(-1), RangeError, what);
         const instructions = session.instructions();
         // The state at step n: the stack of line n - 1, the instruction of line n next.
         const check = (state) => {

@@ -4,7 +4,10 @@
 //   node web/playground/bench/bench.mjs [build-web/playground.html]
 // Prints the time from "run" to the first rows shown, the time to go to a step (median and worst
 // over random steps, until its row and the stack are shown), the frame rate while scrolling, and
-// the memory of the browser's processes.
+// the memory of the page's renderer (which runs its worker too): its private footprint as
+// Chromium reckons it, before the run and after the jumps and the scrolling, the peak of its
+// private memory in between, and its resident set, which also counts the pages of Chromium's own
+// code and data that every one of its processes shares.
 import { readFileSync, readdirSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -16,18 +19,22 @@ const program = 'loop: push(20000) push(1) roll push(1) jnz(loop)\n';
 const stack = Array.from({ length: 20000 }, (_, i) => String((i * 7919) % 100003)).join(' ');
 
 // Resident memory (kB) of every process below this one, and of the largest renderer among them
-// (the page's, which runs its worker too).
+// (the page's, which runs its worker too): {all, renderers, pid, anonymous}.
 function memory() {
   const procs = new Map();
   for (const pid of readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
     try {
       const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
       const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      const rss = Number(
-        /VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))?.[1] || 0,
-      );
+      const status = readFileSync(`/proc/${pid}/status`, 'utf8');
+      const field = (name) => Number(new RegExp(`${name}:\\s+(\\d+)`).exec(status)?.[1] || 0);
       const cmd = readFileSync(`/proc/${pid}/cmdline`, 'utf8');
-      procs.set(Number(pid), { ppid, rss, renderer: /--type=renderer\b/.test(cmd) });
+      procs.set(Number(pid), {
+        ppid,
+        rss: field('VmRSS'),
+        anonymous: field('RssAnon'),
+        renderer: /--type=renderer\b/.test(cmd),
+      });
     } catch {
       // gone meanwhile
     }
@@ -39,16 +46,40 @@ function memory() {
       if (!mine.has(pid) && mine.has(p.ppid)) (mine.add(pid), (grew = true));
   }
   mine.delete(process.pid);
-  let all = 0;
-  let renderers = 0;
+  const out = { all: 0, renderers: 0, pid: 0, anonymous: 0 };
   for (const pid of mine) {
-    all += procs.get(pid).rss;
-    if (procs.get(pid).renderer) renderers = Math.max(renderers, procs.get(pid).rss);
+    const p = procs.get(pid);
+    out.all += p.rss;
+    if (p.renderer && p.rss > out.renderers)
+      Object.assign(out, { renderers: p.rss, pid, anonymous: p.anonymous });
   }
-  return { all, renderers };
+  return out;
+}
+
+// The private memory footprint (bytes) of the renderer `pid` as Chromium itself reckons it (the
+// figure of its task manager): from a memory dump of its tracing, which collects no garbage first.
+async function footprint(cdp, pid) {
+  const events = [];
+  const collect = (e) => events.push(...e.value);
+  cdp.on('Tracing.dataCollected', collect);
+  const complete = new Promise((done) => cdp.once('Tracing.tracingComplete', done));
+  await cdp.send('Tracing.start', {
+    traceConfig: {
+      includedCategories: ['disabled-by-default-memory-infra'],
+      memoryDumpConfig: { triggers: [] },
+    },
+    transferMode: 'ReportEvents',
+  });
+  await cdp.send('Tracing.requestMemoryDump', { deterministic: false, levelOfDetail: 'light' });
+  await cdp.send('Tracing.end');
+  await complete;
+  cdp.off('Tracing.dataCollected', collect);
+  const dump = events.find((e) => e.ph === 'v' && e.pid === pid && e.args?.dumps?.process_totals);
+  return parseInt(dump?.args.dumps.process_totals.private_footprint_bytes || '0', 16);
 }
 
 const browser = await launch();
+const cdp = await browser.newBrowserCDPSession();
 const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
 await page.goto(pathToFileURL(page_).href);
 await page.waitForSelector('html[data-ready="true"]');
@@ -58,6 +89,11 @@ await page.keyboard.insertText(program);
 await page.check('input[name="stack-mode"][value="file"]');
 await page.fill('[data-testid="stack"]', stack);
 const before = memory();
+const footprintBefore = await footprint(cdp, before.pid);
+// The renderer's anonymous (private) resident memory, sampled every 20 ms from the run on: its
+// peak shows the garbage that stands between two collections.
+let peak = 0;
+const sampler = setInterval(() => (peak = Math.max(peak, memory().anonymous)), 20);
 
 const firstRows = await page.evaluate(
   () =>
@@ -125,7 +161,9 @@ const scroll = await page.evaluate(
     }),
 );
 await page.waitForTimeout(500);
+clearInterval(sampler);
 const after = memory();
+const footprintAfter = await footprint(cdp, after.pid);
 await browser.close();
 
 const ms = (x) => `${x.toFixed(1)} ms`;
@@ -138,7 +176,12 @@ console.log(`  go to a step, worst                ${ms(times[times.length - 1])}
 console.log(
   `  scrolling, a screen per frame      ${scroll.fps.toFixed(0)} frames/s, longest frame ${ms(scroll.worst)}`,
 );
+const mb = (kb) => `${(kb / 1024).toFixed(0)} MB`;
 console.log(
-  `  memory, the page's renderer (+ worker)   ${(after.renderers / 1024).toFixed(0)} MB (before the run ${(before.renderers / 1024).toFixed(0)} MB)`,
+  `  memory, the renderer's private footprint  ${mb(footprintAfter / 1024)} (before the run ${mb(footprintBefore / 1024)})`,
 );
-console.log(`  memory, all browser processes      ${(after.all / 1024).toFixed(0)} MB`);
+console.log(`  memory, the renderer's private peak       ${mb(peak)}`);
+console.log(
+  `  memory, the renderer's resident set       ${mb(after.renderers)} (before the run ${mb(before.renderers)})`,
+);
+console.log(`  memory, all browser processes      ${mb(after.all)}`);

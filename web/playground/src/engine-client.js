@@ -55,13 +55,14 @@ export class EngineClient {
   }
 
   // Sends one request; resolves to the worker's answer. onProgress(fraction), if given, hears how
-  // far a long request has come.
-  call(op, args, onProgress) {
+  // far a long request has come; `transfer` lists ArrayBuffers of `args` that move to the worker
+  // instead of being copied.
+  call(op, args, onProgress, transfer = []) {
     const id = this.nextId++;
     if (this.broken) return Promise.reject(new Error(this.broken));
     return new Promise((resolve, reject) => {
       this.pending.set(id, { resolve, reject, onProgress });
-      this.worker.postMessage({ id, op, args });
+      this.worker.postMessage({ id, op, args }, transfer);
     });
   }
 }

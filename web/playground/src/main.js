@@ -17,7 +17,6 @@ import {
   workOf,
 } from './state.js';
 import { loadJson, saveJson, workKey } from './storage.js';
-import { lineText } from './text-codec.js';
 import { textsOf } from './texts.js';
 import { createRenderer, traceHeader } from './render.js';
 import { TraceTable } from './trace-table.js';
@@ -88,12 +87,12 @@ const editor = createEditor($('editor'), kDefaultProgram, {
 
 const table = new TraceTable($('trace'), {
   header: traceHeader(textsOf('sl')),
-  fetchLines: (first, count) => {
+  fetchLines: (first, count, recycled) => {
     const { run } = store.state;
     if (!run) return Promise.reject(new Error('no run'));
-    return client.call('lines', { first, count }).then((lines) => {
+    return client.call('lines', { first, count, recycled }, undefined, recycled).then((lines) => {
       if (store.state.run !== run) throw new Error('stale');
-      return lines.map(lineText);
+      return lines;
     });
   },
   onPick: (index) => goTo(index + 1),
@@ -142,10 +141,6 @@ function reportError(e) {
   dispatch({ type: 'pageError', message: e.message });
 }
 
-// A view from the worker with the trace line of its step, if it came with one, as text.
-const withRowText = (view) =>
-  view.row === undefined ? view : { ...view, row: lineText(view.row) };
-
 // Goes to step n; requests that come faster than the engine answers are merged into the last.
 function goTo(n) {
   dispatch({ type: 'goTo', step: n });
@@ -160,7 +155,7 @@ async function pump() {
       const step = store.state.wanted;
       const { id } = store.state.run;
       dispatch({ type: 'asked' });
-      const view = withRowText(await client.call('goTo', { step }));
+      const view = await client.call('goTo', { step });
       dispatch({ type: 'view', id, view });
     }
   } catch (e) {
@@ -183,7 +178,7 @@ async function runToBreakpoint(direction) {
       direction,
       lines: breakpoints,
     });
-    dispatch({ type: 'view', id: run.id, view: withRowText(view) });
+    dispatch({ type: 'view', id: run.id, view });
   } catch (e) {
     reportError(e);
   } finally {

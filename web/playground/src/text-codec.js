@@ -44,7 +44,11 @@ export function cp1250Codec(decode1250) {
 
 const asciiDecoder = new TextDecoder('latin1');
 
-// A trace line as the worker sends it, its ASCII bytes or its text, as text.
-export function lineText(line) {
-  return typeof line === 'string' ? line : asciiDecoder.decode(line);
+// Characters from..to of a trace line as the worker sends it, its ASCII bytes or its text, as
+// text. A line is kept as it came and only the pieces set into the document are made strings,
+// so that a long line is never copied whole once more.
+export function lineSlice(line, from, to) {
+  return typeof line === 'string'
+    ? line.slice(from, to)
+    : asciiDecoder.decode(line.subarray(from, to));
 }

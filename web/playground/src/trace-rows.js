@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The arithmetic of the trace table: which rows are in view, which lines to ask the engine for
-// next, where to scroll for the current line, which cached lines to drop, and how a long line is
-// cut into segments. Rows are `rowHeight` px high; the sticky header covers one row at the top.
+// next, where to scroll for the current line, which cached lines to drop, and which part of a long line
+// is laid out. Rows are `rowHeight` px high; the sticky header covers one row at the top.
 
 // The rows to render for a view of `height` px scrolled to `top`, `overscan` rows beyond it on
 // each side, of `total` rows: {first, last}, last < first when there are none.
@@ -53,10 +53,15 @@ export function linesToEvict(cache, cachedChars, limit, first, last) {
   return drop;
 }
 
-// `text` cut into pieces of at most `size` characters; one piece for a short text.
-export function segments(text, size) {
-  if (text.length <= size) return [text];
-  const parts = [];
-  for (let i = 0; i < text.length; i += size) parts.push(text.slice(i, i + size));
-  return parts;
+// The part of a long line that is laid out, in characters after its `fixed` first ones: the
+// columns of a view `width` px wide scrolled `left` px sideways, characters being `charWidth` px
+// wide, widened to whole blocks of `block` characters and one block more on each side, so that
+// it changes only when the view crosses a block's edge. {from, to}; `to` may pass the line's end.
+export function lineWindow(left, width, charWidth, fixed, block) {
+  const firstColumn = Math.max(0, Math.floor(left / charWidth) - fixed);
+  const lastColumn = Math.ceil((left + width) / charWidth);
+  return {
+    from: Math.max(0, (Math.floor(firstColumn / block) - 1) * block),
+    to: (Math.floor(lastColumn / block) + 2) * block,
+  };
 }

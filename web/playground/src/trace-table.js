@@ -1,27 +1,34 @@
 // SPDX-License-Identifier: MIT
 // The trace as a table that renders only the rows in view. Lines come from the engine in small
-// batches, the current step's line first, and are kept in a bounded cache; the message of a run
+// batches, the current step's line first, and are kept as they came (ASCII bytes, or text) in a
+// bounded cache whose dropped lines go back to the engine's side for reuse; the message of a run
 // that failed or hit the step limit is shown in its own row just below the last line.
-import { linesToEvict, nextFetch, rowsInView, scrollFor, segments } from './trace-rows.js';
+import { lineSlice } from './text-codec.js';
+import { lineWindow, linesToEvict, nextFetch, rowsInView, scrollFor } from './trace-rows.js';
 
 const kRowHeight = 20; // px; each row is one line of text
 const kBatch = 8; // lines fetched at a time
 const kOverscan = 4; // rows rendered beyond the view on each side
-// A long line is set as segments that the browser lays out only when they scroll into view: a
-// line of a 20000-item stack is 120000 characters wide.
-const kSegment = 16000;
+// A long line (a line of a 20000-item stack is 120000 characters wide) is laid out only in the
+// part in view and a block on each side; the rest stands on either side as text that the browser
+// skips (content-visibility) and that is the width it would take. Its row's text is still the
+// whole line.
+const kBlock = 512; // characters
+const kLongLine = 4 * kBlock; // characters after the fixed columns
 const kCacheChars = 12 * 1024 * 1024; // characters kept in the line cache: about two screens of the longest lines
 const kFixed = 9; // the step and address columns, which stay in view when the table scrolls sideways
 
 export class TraceTable {
-  // root: the scroll container. fetchLines(first, count) resolves to strings; onPick(index) is
+  // root: the scroll container. fetchLines(first, count, recycled) resolves to lines, each its
+  // ASCII bytes (a Uint8Array) or its text, and takes the ArrayBuffers of lines it gave before
+  // that the table no longer holds (`recycled`, to be transferred back for reuse); onPick(index) is
   // called when a row is clicked.
   constructor(root, { fetchLines, onPick, header }) {
     this.root = root;
     const head = document.createElement('div');
     head.className = 'trace-head';
     head.setAttribute('aria-hidden', 'true');
-    setLineText(head, header);
+    setLineText(head, header, null);
     root.append(head);
     this.head = head;
     this.fetchLines = fetchLines;
@@ -43,7 +50,7 @@ export class TraceTable {
 
   // Replaces the header's text (the page's language changed).
   setHeader(header) {
-    setLineText(this.head, header);
+    setLineText(this.head, header, null);
   }
 
   // Starts over with a run of `total` lines and its message (kind: "failed", "limit" or "").
@@ -52,7 +59,11 @@ export class TraceTable {
     this.total = total;
     this.message = message;
     this.kind = kind;
-    this.cache = new Map(); // line index -> text
+    // Lines fetched before go back to be reused; the buffers of lines given to setCurrent are
+    // not the table's own.
+    this.recycled = [...(this.cache ? this.fetched : [])].map((i) => this.cache.get(i).buffer);
+    this.cache = new Map(); // line index -> its bytes or text
+    this.fetched = new Set(); // indexes of the lines in the cache that fetchLines gave, as bytes
     this.cachedChars = 0;
     this.inFlight = false; // a request for lines is under way
     this.current = -1;
@@ -70,7 +81,7 @@ export class TraceTable {
 
   // Marks line `index` as the current one and scrolls it into view; -1 (the state before the first
   // step) marks none and scrolls to the top. `text`, if given, is the line's text, which then need
-  // not be fetched.
+  // not be fetched (bytes or text, as fetchLines gives it).
   setCurrent(index, text) {
     if (text !== undefined && index >= 0 && index < this.total && !this.cache.has(index)) {
       this.cache.set(index, text);
@@ -107,10 +118,17 @@ export class TraceTable {
       this.inFlight = false;
       this.schedule();
     };
-    this.fetchLines(from, count).then((lines) => {
+    const recycled = this.recycled;
+    this.recycled = [];
+    this.fetchLines(from, count, recycled).then((lines) => {
       if (generation !== this.generation) return;
       lines.forEach((text, k) => {
+        if (this.cache.has(from + k)) {
+          if (typeof text !== 'string') this.recycled.push(text.buffer);
+          return;
+        }
         this.cache.set(from + k, text);
+        if (typeof text !== 'string') this.fetched.add(from + k);
         this.cachedChars += text.length;
       });
       this.evict();
@@ -128,8 +146,10 @@ export class TraceTable {
       this.lastShown,
     );
     for (const i of drop) {
-      this.cachedChars -= this.cache.get(i).length;
+      const line = this.cache.get(i);
+      this.cachedChars -= line.length;
       this.cache.delete(i);
+      if (this.fetched.delete(i)) this.recycled.push(line.buffer);
     }
   }
 
@@ -144,6 +164,17 @@ export class TraceTable {
     );
     this.firstShown = first;
     this.lastShown = last;
+    // The part of long lines to lay out, measured only when there is one.
+    let window = null;
+    const part = () =>
+      window ||
+      (window = lineWindow(
+        this.root.scrollLeft,
+        this.root.clientWidth || 800,
+        this.charWidth(),
+        kFixed,
+        kBlock,
+      ));
     for (const [i, el] of this.rows) {
       if (i < first || i > last) {
         el.remove();
@@ -168,7 +199,10 @@ export class TraceTable {
       }
       if (text !== undefined && el.dataset.testid !== 'trace-row') {
         el.dataset.testid = 'trace-row';
-        setLineText(el.firstChild, text);
+        el.line = text;
+        el.windowFrom = setLineText(el.firstChild, text, isLong(text) ? part() : null);
+      } else if (el.line !== undefined && el.windowFrom >= 0 && el.windowFrom !== part().from) {
+        el.windowFrom = setLineText(el.firstChild, el.line, part());
       }
       const isCurrent = i === this.current;
       el.classList.toggle('current', isCurrent);
@@ -177,6 +211,13 @@ export class TraceTable {
       else el.removeAttribute('aria-current');
     }
     this.renderMessage(last);
+  }
+
+  // The width of a character of the trace's monospace font, in px, from the header's fixed
+  // columns.
+  charWidth() {
+    const width = this.head.firstChild.getBoundingClientRect().width / kFixed;
+    return width > 0 ? width : 8;
   }
 
   renderMessage(last) {
@@ -202,24 +243,34 @@ export class TraceTable {
   }
 }
 
-function setLineText(cell, text) {
+const isLong = (line) => line.length - kFixed > kLongLine;
+
+// Sets a line (bytes or text) into a row's cell: the fixed columns, then the rest, whole when it
+// is short or `window` is null, else the characters window.from..window.to laid out between the
+// parts before and after them, which the browser skips. Returns window.from when it cut the line,
+// else -1.
+function setLineText(cell, line, window) {
   const fixed = document.createElement('span');
   fixed.className = 'fixed';
-  fixed.textContent = text.slice(0, kFixed);
-  const rest = text.slice(kFixed);
-  const parts = segments(rest, kSegment);
-  if (parts.length === 1) {
-    cell.replaceChildren(fixed, rest);
-    return;
+  fixed.textContent = lineSlice(line, 0, kFixed);
+  const end = line.length;
+  if (!window || !isLong(line)) {
+    cell.replaceChildren(fixed, lineSlice(line, kFixed, end));
+    return -1;
   }
-  cell.replaceChildren(
-    fixed,
-    ...parts.map((part) => {
-      const seg = document.createElement('span');
-      seg.className = 'seg';
-      seg.style.containIntrinsicSize = `${part.length}ch ${kRowHeight}px`;
-      seg.textContent = part;
-      return seg;
-    }),
-  );
+  const from = Math.min(end, kFixed + window.from);
+  const to = Math.min(end, kFixed + window.to);
+  const skipped = (a, b) => {
+    const part = document.createElement('span');
+    part.className = 'skipped';
+    part.style.containIntrinsicSize = `${b - a}ch ${kRowHeight}px`;
+    part.textContent = lineSlice(line, a, b);
+    return part;
+  };
+  const parts = [fixed];
+  if (from > kFixed) parts.push(skipped(kFixed, from));
+  parts.push(lineSlice(line, from, to));
+  if (to < end) parts.push(skipped(to, end));
+  cell.replaceChildren(...parts);
+  return window.from;
 }

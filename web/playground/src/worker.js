@@ -12,12 +12,15 @@ const kStackTop = 256; // items of the stack's top part sent with each state
 const kChangeShown = 32; // items of a step's change sent, of what it removed and of what it added
 const kBlobLines = 64; // trace lines asked for at a time for a download
 const kBlobPart = 16 << 20; // bytes of a downloaded trace's part
+const kSpareBytes = 8 << 20; // bytes of buffers given back kept for reuse
+const kSpareMin = 4096; // bytes of the shortest line worth a buffer of its own
 
 const engineReady = createSkladar();
 const codec = cp1250Codec(decode1250);
 let session = null;
 let ops = []; // the instruction names of the session's program, by address
 let messageBytes = new Uint8Array(0); // what the tool prints on stderr for the last run
+let traceTotal = 0; // the trace lines of the open session's run
 
 const view = (s) => stateView(s, codec.decode, kStackTop);
 
@@ -44,11 +47,46 @@ function viewWithChange(n) {
   };
 }
 
+// Buffers that the page gave back once it no longer needed the lines in them, reused for the
+// next lines so that scrolling and jumping through long lines leave no garbage behind.
+const spare = [];
+let spareBytes = 0;
+
+function giveBack(buffers) {
+  for (const b of buffers || []) {
+    if (!(b instanceof ArrayBuffer) || b.byteLength < kSpareMin) continue;
+    if (spareBytes + b.byteLength > kSpareBytes) continue;
+    spare.push(b);
+    spareBytes += b.byteLength;
+  }
+}
+
+function isAscii(bytes) {
+  for (let i = 0; i < bytes.length; i++) if (bytes[i] > 0x7f) return false;
+  return true;
+}
+
 // Trace line n for the page: its bytes when it is ASCII (almost always), which move to the page
-// without a copy and without a string in the worker, else its decoded text.
-function asLine(bytes) {
-  for (let i = 0; i < bytes.length; i++) if (bytes[i] > 0x7f) return codec.decode(bytes);
-  return bytes;
+// without a copy and without a string in the worker, else its decoded text. A long line goes into
+// the largest spare buffer when it has room, or into a new one with room to spare, so that the
+// buffer fits the next lines too when it comes back.
+function traceLine(n) {
+  let k = -1;
+  for (let i = 0; i < spare.length; i++)
+    if (k < 0 || spare[i].byteLength > spare[k].byteLength) k = i;
+  const into = k >= 0 ? new Uint8Array(spare[k]) : undefined;
+  let bytes = session.traceLine(n, into);
+  const ascii = isAscii(bytes);
+  if (into && bytes.buffer === into.buffer) {
+    if (bytes.length < kSpareMin || !ascii) return ascii ? bytes.slice() : codec.decode(bytes);
+    spareBytes -= into.byteLength;
+    spare.splice(k, 1);
+  } else if (bytes.length >= kSpareMin && ascii) {
+    const roomy = new Uint8Array(bytes.length + (bytes.length >> 3));
+    roomy.set(bytes);
+    bytes = roomy.subarray(0, bytes.length);
+  }
+  return ascii ? bytes : codec.decode(bytes);
 }
 
 const buffersOf = (lines) => lines.filter((l) => typeof l !== 'string').map((l) => l.buffer);
@@ -58,13 +96,14 @@ const buffersOf = (lines) => lines.filter((l) => typeof l !== 'string').map((l) 
 function viewWithRow(n) {
   const v = viewWithChange(n);
   if (v.step === 0) return v;
-  const row = asLine(session.traceLines(v.step - 1, 1)[0]);
+  const row = traceLine(v.step - 1);
   return new Transfer({ ...v, row }, buffersOf([row]));
 }
 
 function openSession(sk, { program, stack, stackMode }) {
   if (session) session.close();
   session = null;
+  traceTotal = 0;
   const programBytes = codec.encode(program);
   const words = stackMode === 'file' ? null : splitWords(stack);
   if (words && words.length === 1 && words[0].startsWith('@'))
@@ -86,6 +125,7 @@ function openSession(sk, { program, stack, stackMode }) {
   ops = opened.instructions().map((i) => opName(i.text));
   messageBytes = opened.stderrBytes();
   const end = opened.goTo(opened.state().total);
+  traceTotal = end.total;
   return {
     loaded: true,
     messages: codec.decode(messageBytes),
@@ -179,8 +219,13 @@ const handlers = {
       session.goTo(at);
     }
   },
-  lines: (sk, { first, count }) => {
-    const lines = session.traceLines(first, count).map(asLine);
+  // The lines first..first+count-1 (within the trace); `recycled` are buffers of lines sent
+  // before that the page gives back.
+  lines: (sk, { first, count, recycled }) => {
+    giveBack(recycled);
+    const lines = [];
+    for (let n = Math.max(0, first); n < Math.min(traceTotal, first + count); n++)
+      lines.push(traceLine(n));
     return new Transfer(lines, buffersOf(lines));
   },
   grade: async (sk, { program, stack }) => {

@@ -472,28 +472,58 @@ describe('a deep stack over the step limit', () => {
     await setProgram(page, program);
     await setStack(page, stack, 'file');
     await run(page);
-    // The native trace is a gigabyte: take the one line wanted from a pipe.
+    // The native trace is a gigabyte: take the lines wanted from a pipe.
     const dir = mkdtempSync(join(tmpdir(), 'skladar-deep-'));
     writeFileSync(join(dir, 'p.txt'), program);
     writeFileSync(join(dir, 's.txt'), stack);
-    const nativeLine = (n) => {
+    const nativeLines = (first, last) => {
       const r = spawnSync(
         'sh',
-        ['-c', `"$BIN" p.txt @s.txt 2>/dev/null | sed -n '${n + 1}{p;q}'`],
+        ['-c', `"$BIN" p.txt @s.txt 2>/dev/null | sed -n '${first + 1},${last + 1}p;${last + 1}q'`],
         {
           cwd: dir,
           env: { ...process.env, BIN: process.env.SKLADAR_BIN },
-          maxBuffer: 1 << 24,
+          maxBuffer: 1 << 28,
         },
       );
-      return r.stdout.toString('latin1').replace(/\n$/, '');
+      return r.stdout
+        .toString('latin1')
+        .split('\n')
+        .slice(0, last - first + 1);
     };
+    const nativeLine = (n) => nativeLines(n, n)[0];
     assert.equal(await page.textContent(byId('step-text')), 'od 10000');
     assert.equal(await row(page, 0), nativeLine(0));
     await page.fill(byId('position'), '7321');
     await page.press(byId('position'), 'Enter');
     await waitPosition(page, 7321);
     assert.equal(await row(page, 7320), nativeLine(7320));
+    // Jumps far apart fill the table's cache of lines past its bound, so that the lines it drops
+    // come back as the buffers of the next ones; then the table scrolls sideways to the middle.
+    for (const n of [9000, 3000, 9500, 5000]) {
+      await page.fill(byId('position'), String(n));
+      await page.press(byId('position'), 'Enter');
+      await waitPosition(page, n);
+    }
+    await page.$eval(byId('trace'), (t) => (t.scrollLeft = t.scrollWidth / 2));
+    await page.waitForFunction(() => {
+      // The line is laid out around the columns in view, and is still the whole line.
+      const table = document.querySelector('[data-testid="trace"]');
+      const cell = table.querySelector('[data-testid="trace-row"].current > span');
+      const [fixed, before, laid] = cell.childNodes;
+      if (!before || !before.classList?.contains('skipped')) return false;
+      const column = table.scrollLeft / (fixed.getBoundingClientRect().width / 9);
+      const from = fixed.textContent.length + before.textContent.length;
+      return (
+        laid.nodeType === Node.TEXT_NODE && from <= column && column + 100 <= from + laid.length
+      );
+    });
+    const shown = await rows(page);
+    const indexes = Object.keys(shown).map(Number);
+    assert.ok(indexes.includes(4999) && indexes.length >= 20, String(indexes));
+    const first = Math.min(...indexes);
+    const native = nativeLines(first, Math.max(...indexes));
+    for (const i of indexes) assert.equal(shown[i], native[i - first], `line ${i}`);
     await page.click(byId('last'));
     await waitPosition(page, 10000);
     assert.match(await page.textContent(byId('trace-message')), /več kot 10000 korakov/);

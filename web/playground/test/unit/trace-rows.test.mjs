@@ -1,9 +1,16 @@
 // SPDX-License-Identifier: MIT
-// The trace table's arithmetic: rows in view, lines to fetch, scrolling, the cache and segments.
+// The trace table's arithmetic: rows in view, lines to fetch, scrolling, the cache and the part
+// of a long line laid out.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { linesToEvict, nextFetch, rowsInView, scrollFor, segments } from '../../src/trace-rows.js';
+import {
+  lineWindow,
+  linesToEvict,
+  nextFetch,
+  rowsInView,
+  scrollFor,
+} from '../../src/trace-rows.js';
 
 test('the rows in view, with overscan, stay within the trace', () => {
   const cases = [
@@ -66,11 +73,22 @@ test('the cache drops the lines farthest from the view, down to half its limit',
   assert.deepEqual(linesToEvict(cache, 100, 60, 0, 9), []);
 });
 
-test('a long line is cut into segments that join to it', () => {
-  assert.deepEqual(segments('', 4), ['']);
-  assert.deepEqual(segments('abcd', 4), ['abcd']);
-  assert.deepEqual(segments('abcdefghij', 4), ['abcd', 'efgh', 'ij']);
-  const long = 'y'.repeat(120000);
-  assert.equal(segments(long, 16000).join(''), long);
-  assert.equal(segments(long, 16000).length, 8);
+test('a long line is laid out in whole blocks around the columns in view', () => {
+  const cases = [
+    // scrolled sideways by (px), view width (px) -> from, to (characters of 8 px; 9 fixed
+    // characters; blocks of 512)
+    [0, 800, 0, 1024],
+    [8000, 800, 0, 2048],
+    [80000, 800, 9216, 10752],
+    [80000 + 80, 800, 9216, 10752], // within the same block: the same part
+    [80000, 8000, 9216, 11776],
+  ];
+  for (const [left, width, from, to] of cases) {
+    const window = lineWindow(left, width, 8, 9, 512);
+    assert.deepEqual(window, { from, to }, `${left} ${width}`);
+    // The columns in view lie inside, with a block to spare on each side where there is room.
+    const first = left / 8 - 9;
+    const last = (left + width) / 8;
+    assert.ok(window.from <= Math.max(0, first - 512) && window.to >= last + 512);
+  }
 });
