@@ -140,26 +140,44 @@ const times = [];
 for (let i = 0; i < 30; i++) times.push(await goTo(1 + Math.floor(random() * 10000)));
 times.sort((a, b) => a - b);
 
-// Scrolls the table by a screen per frame for two seconds and counts the frames drawn.
-const scroll = await page.evaluate(
-  () =>
-    new Promise((done) => {
-      const table = document.getElementById('trace');
-      const t0 = performance.now();
-      let frames = 0;
-      let worst = 0;
-      let last = t0;
-      const tick = (now) => {
-        frames++;
-        worst = Math.max(worst, now - last);
-        last = now;
-        table.scrollTop = (table.scrollTop + 97 * 20) % (table.scrollHeight - table.clientHeight);
-        if (now - t0 < 2000) requestAnimationFrame(tick);
-        else done({ fps: (frames * 1000) / (now - t0), worst });
-      };
-      requestAnimationFrame(tick);
-    }),
-);
+// Scrolls the table by `rowsPerFrame` rows a frame for two seconds and counts the frames drawn
+// and those that showed a row in view still without its line.
+const scrolling = (rowsPerFrame) =>
+  page.evaluate(
+    (rowsPerFrame) =>
+      new Promise((done) => {
+        const table = document.getElementById('trace');
+        const t0 = performance.now();
+        let frames = 0;
+        let worst = 0;
+        let blank = 0; // frames that showed a row still without its line
+        let last = t0;
+        const tick = (now) => {
+          frames++;
+          worst = Math.max(worst, now - last);
+          // A row in view (below the header, which covers the first) still without its line.
+          const top = Math.floor(table.scrollTop / 20) + 1;
+          const bottom = Math.floor((table.scrollTop + table.clientHeight - 1) / 20);
+          for (const row of table.querySelectorAll('.trace-row:not([data-testid])')) {
+            const i = Number(row.dataset.index);
+            if (i >= top && i <= bottom) {
+              blank++;
+              break;
+            }
+          }
+          last = now;
+          table.scrollTop =
+            (table.scrollTop + rowsPerFrame * 20) % (table.scrollHeight - table.clientHeight);
+          if (now - t0 < 2000) requestAnimationFrame(tick);
+          else done({ fps: (frames * 1000) / (now - t0), worst, blank, frames });
+        };
+        requestAnimationFrame(tick);
+      }),
+    rowsPerFrame,
+  );
+const slow = await scrolling(3);
+const fast = await scrolling(45);
+
 await page.waitForTimeout(500);
 clearInterval(sampler);
 const after = memory();
@@ -173,9 +191,10 @@ console.log(
 console.log(`  run to first rows shown            ${ms(firstRows)}`);
 console.log(`  go to a step (30 random), median   ${ms(times[Math.floor(times.length / 2)])}`);
 console.log(`  go to a step, worst                ${ms(times[times.length - 1])}`);
-console.log(
-  `  scrolling, a screen per frame      ${scroll.fps.toFixed(0)} frames/s, longest frame ${ms(scroll.worst)}`,
-);
+const scrolled = (r) =>
+  `${r.fps.toFixed(0)} frames/s, longest frame ${ms(r.worst)}, ${r.blank} of ${r.frames} frames with a row in view still empty`;
+console.log(`  scrolling, 3 rows a frame          ${scrolled(slow)}`);
+console.log(`  scrolling, a screen a frame        ${scrolled(fast)}`);
 const mb = (kb) => `${(kb / 1024).toFixed(0)} MB`;
 console.log(
   `  memory, the renderer's private footprint  ${mb(footprintAfter / 1024)} (before the run ${mb(footprintBefore / 1024)})`,

@@ -7,7 +7,7 @@ import { lineSlice } from './text-codec.js';
 import { lineWindow, linesToEvict, nextFetch, rowsInView, scrollFor } from './trace-rows.js';
 
 const kRowHeight = 20; // px; each row is one line of text
-const kBatch = 8; // lines fetched at a time
+const kBatch = 16; // lines fetched at a time
 const kOverscan = 4; // rows rendered beyond the view on each side
 // A long line (a line of a 20000-item stack is 120000 characters wide) is laid out only in the
 // part in view and a block on each side; the rest stands on either side as text that the browser
@@ -67,6 +67,9 @@ export class TraceTable {
     this.cachedChars = 0;
     this.inFlight = false; // a request for lines is under way
     this.current = -1;
+    this.aheadFirst = 0; // the lines wanted: those in view and the screen ahead
+    this.aheadLast = -1;
+    this.lastTop = 0;
     for (const el of this.rows.values()) el.remove();
     this.rows.clear();
     if (this.messageRow) this.messageRow.remove();
@@ -74,6 +77,7 @@ export class TraceTable {
     const extra = message ? 1 : 0;
     this.spacer.style.height = `${(total + extra) * kRowHeight}px`;
     this.root.setAttribute('aria-rowcount', String(total));
+    this.root.setAttribute('aria-busy', String(total > 0));
     this.root.scrollTop = 0;
     this.root.scrollLeft = 0;
     this.schedule();
@@ -104,18 +108,24 @@ export class TraceTable {
   }
 
   // Asks for the next lines wanted in first..last that are not cached: the current line alone
-  // first, then the others in batches. One request at a time, so that after a jump or a quick
+  // first, then the others in batches, then those of the screen ahead. One request at a time, so that after a jump or a quick
   // scroll the engine formats only lines still in view.
   load(first, last) {
     if (this.inFlight) return;
-    const want = nextFetch(first, last, this.current, (i) => this.cache.has(i), kBatch);
+    const has = (i) => this.cache.has(i);
+    const want =
+      nextFetch(first, last, this.current, has, kBatch) ||
+      nextFetch(this.aheadFirst, this.aheadLast, -1, has, kBatch);
     if (!want) return;
     const { from, count } = want;
     const generation = this.generation;
     this.inFlight = true;
+    // The next request goes at once, for the lines still missing of the rows shown last; the
+    // rows are filled at the next frame.
     const done = () => {
       if (generation !== this.generation) return;
       this.inFlight = false;
+      this.load(this.firstShown, this.lastShown);
       this.schedule();
     };
     const recycled = this.recycled;
@@ -136,14 +146,15 @@ export class TraceTable {
     }, done);
   }
 
-  // Drops the lines farthest from the view while the cache is too large.
+  // Drops the lines farthest from the view while the cache is too large, never those in view or
+  // in the screen ahead.
   evict() {
     const drop = linesToEvict(
       this.cache,
       this.cachedChars,
       kCacheChars,
-      this.firstShown,
-      this.lastShown,
+      this.aheadFirst,
+      this.aheadLast,
     );
     for (const i of drop) {
       const line = this.cache.get(i);
@@ -164,6 +175,13 @@ export class TraceTable {
     );
     this.firstShown = first;
     this.lastShown = last;
+    // The lines wanted next: those in view and a screen more in the direction of scrolling.
+    const top = this.root.scrollTop;
+    const ahead = Math.ceil(height / kRowHeight);
+    const down = top >= (this.lastTop || 0);
+    this.lastTop = top;
+    this.aheadFirst = down ? first : Math.max(0, first - ahead);
+    this.aheadLast = down ? Math.min(this.total - 1, last + ahead) : last;
     // The part of long lines to lay out, measured only when there is one.
     let window = null;
     const part = () =>
@@ -211,6 +229,10 @@ export class TraceTable {
       else el.removeAttribute('aria-current');
     }
     this.renderMessage(last);
+    // Busy while a row in view still waits for its line.
+    let waiting = false;
+    for (let i = first; i <= last && !waiting; i++) waiting = !this.cache.has(i);
+    this.root.setAttribute('aria-busy', String(waiting));
   }
 
   // The width of a character of the trace's monospace font, in px, from the header's fixed

@@ -61,9 +61,17 @@ function giveBack(buffers) {
   }
 }
 
+// Whether `bytes` (a Uint8Array) are all ASCII, looked at four bytes at a time where they are
+// aligned: a line of a deep stack has 120000 of them.
 function isAscii(bytes) {
-  for (let i = 0; i < bytes.length; i++) if (bytes[i] > 0x7f) return false;
-  return true;
+  const head = Math.min(bytes.length, (4 - (bytes.byteOffset % 4)) % 4);
+  const words = (bytes.length - head) >> 2;
+  const body = new Uint32Array(bytes.buffer, bytes.byteOffset + head, words);
+  let any = 0;
+  for (let i = 0; i < words; i++) any |= body[i];
+  for (let i = 0; i < head; i++) any |= bytes[i];
+  for (let i = head + 4 * words; i < bytes.length; i++) any |= bytes[i];
+  return (any & 0x80808080) === 0;
 }
 
 // Trace line n for the page: its bytes when it is ASCII (almost always), which move to the page

@@ -98,8 +98,11 @@ export async function waitPosition(page, step) {
   );
 }
 
-// The texts of the trace rows rendered, by line index.
+// The texts of the trace rows rendered, by line index, once every row in view has its line.
 export async function rows(page) {
+  await page.waitForSelector('[data-testid="trace"]:not([aria-busy="true"])', {
+    state: 'attached',
+  });
   return page.evaluate(() => {
     const out = {};
     for (const r of document.querySelectorAll('[data-testid="trace-row"]')) {
