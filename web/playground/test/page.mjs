@@ -97,8 +97,13 @@ export async function waitPosition(page, step) {
   );
 }
 
-// The texts of the trace rows rendered, by line index.
-export async function rows(page) {
+// The texts of the trace rows rendered, by line index, once at least `count` rows are shown: their
+// lines come from the engine a moment after the run has opened.
+export async function rows(page, count = 0) {
+  await page.waitForFunction(
+    (n) => document.querySelectorAll('[data-testid="trace-row"]').length >= n,
+    count,
+  );
   return page.evaluate(() => {
     const out = {};
     for (const r of document.querySelectorAll('[data-testid="trace-row"]')) {
