@@ -108,8 +108,15 @@ const render = createRenderer({
 });
 store.subscribe(render);
 
-// The work is saved as it changes (a moment after the last change), and the settings at once.
+// The work is saved as it changes (a moment after the last change), and the settings at once. A
+// save still waiting is made when the page goes (a reload, a closed tab, another address) or is
+// hidden, so that an edit made just before is kept.
 let saveTimer = 0;
+function saveWork() {
+  clearTimeout(saveTimer);
+  saveTimer = 0;
+  saveJson(storeKey, workOf(store.state));
+}
 store.subscribe((s, p) => {
   if (s.lang !== p.lang || s.theme !== p.theme || s.large !== p.large) {
     saveJson(kSettings, { lang: s.lang, theme: s.theme, large: s.large });
@@ -121,7 +128,14 @@ store.subscribe((s, p) => {
     s.breakpoints !== p.breakpoints;
   if (!changed || !started) return;
   clearTimeout(saveTimer);
-  saveTimer = setTimeout(() => saveJson(storeKey, workOf(store.state)), 200);
+  saveTimer = setTimeout(saveWork, 200);
+});
+const flushWork = () => {
+  if (saveTimer) saveWork();
+};
+window.addEventListener('pagehide', flushWork);
+document.addEventListener('visibilitychange', () => {
+  if (document.visibilityState === 'hidden') flushWork();
 });
 
 // A breakpoint on a line without an instruction moves to the next line that has one.

@@ -11,7 +11,12 @@ export const byId = (id) => `[data-testid="${id}"]`;
 
 // Opens the page (with an optional fragment) and records requests and errors in `seen`. The page
 // starts without the work that earlier pages saved in the browser, unless `keep` is set; a reload
-// keeps what this page saved.
+// or a later address in the tab keeps what this page saved.
+//
+// The storage is cleared by a script that runs before the page's own on this first load only, and
+// is removed once the page has loaded. Whether a load is the first is decided here, never by the
+// page's side: headless Chromium, on a busy machine, now and then starts a reloaded tab with an
+// empty sessionStorage, and a marker kept there made the reload wipe what the page had saved.
 export async function openPage(
   context,
   fragment = '',
@@ -19,14 +24,7 @@ export async function openPage(
   { keep = false } = {},
 ) {
   const page = await context.newPage({ viewport });
-  if (!keep) {
-    await page.addInitScript(() => {
-      if (!sessionStorage.getItem('skladar-test')) {
-        localStorage.clear();
-        sessionStorage.setItem('skladar-test', '1');
-      }
-    });
-  }
+  const clearing = keep ? null : await page.addInitScript(() => localStorage.clear());
   const seen = { requests: [], errors: [] };
   page.on('request', (r) => seen.requests.push(r.url()));
   page.on('pageerror', (e) => seen.errors.push(e.message));
@@ -35,6 +33,7 @@ export async function openPage(
   });
   await page.setViewportSize(viewport);
   await page.goto(pageUrl + fragment);
+  await clearing?.dispose();
   await page.waitForSelector('html[data-ready="true"]');
   return { page, seen };
 }
@@ -98,11 +97,16 @@ export async function waitPosition(page, step) {
   );
 }
 
-// The texts of the trace rows rendered, by line index, once every row in view has its line.
-export async function rows(page) {
-  await page.waitForSelector('[data-testid="trace"]:not([aria-busy="true"])', {
-    state: 'attached',
-  });
+// The texts of the trace rows rendered, by line index, once every row in view has its line (the
+// lines come from the engine a moment after the run has opened) and at least `count` rows are
+// shown.
+export async function rows(page, count = 0) {
+  await page.waitForFunction(
+    (n) =>
+      !document.querySelector('[data-testid="trace"][aria-busy="true"]') &&
+      document.querySelectorAll('[data-testid="trace-row"]').length >= n,
+    count,
+  );
   return page.evaluate(() => {
     const out = {};
     for (const r of document.querySelectorAll('[data-testid="trace-row"]')) {

@@ -74,7 +74,7 @@ describe('a run', () => {
     const native = skladar({ 'p.txt': cp1250(kFailing) }, ['p.txt', 'mark', '5']);
     const want = lines(native.stdout);
     assert.equal(want.length, 5);
-    assert.deepEqual(await rows(page), Object.fromEntries(want.map((l, i) => [i, l])));
+    assert.deepEqual(await rows(page, want.length), Object.fromEntries(want.map((l, i) => [i, l])));
     assert.equal(await page.textContent(byId('messages')), decode1250(native.stderr));
     assert.match(await page.textContent(byId('messages')), /aritmetični/);
     assert.equal(
@@ -208,14 +208,14 @@ describe('sharing and downloads', () => {
     await run(page);
     const b64 = (t) => Buffer.from(t).toString('base64url');
     const fragment = `#p=${b64(cp1250(program))}&s=${b64('1\n2  mark\t-4\n')}&m=f`;
-    const before = await rows(page);
+    const before = await rows(page, 3);
     const { page: again } = await openPage(context, fragment);
     await again.waitForFunction(() => Number(document.documentElement.dataset.runs) >= 1);
     assert.equal(await editorText(again), program);
     assert.equal(await again.inputValue(byId('stack')), '1\n2  mark\t-4\n');
     assert.ok(await again.isChecked('input[name="stack-mode"][value="file"]'));
     await again.waitForSelector(byId('trace-row'));
-    assert.deepEqual(await rows(again), before);
+    assert.deepEqual(await rows(again, 3), before);
     await again.close();
     await page.close();
   });
@@ -296,7 +296,7 @@ describe('bad input', () => {
     await setStack(page, '2');
     await run(page);
     const want = lines(skladar({ 'p.txt': latin1('push(1) dup add\n') }, ['p.txt', '2']).stdout);
-    assert.deepEqual(await rows(page), Object.fromEntries(want.map((l, i) => [i, l])));
+    assert.deepEqual(await rows(page, want.length), Object.fromEntries(want.map((l, i) => [i, l])));
     assert.equal(await page.textContent(byId('messages')), '');
   }
 
@@ -343,7 +343,8 @@ describe('bad input', () => {
           : skladar({ 'p.txt': cp1250(c.program) }, ['p.txt', ...words]);
       assert.ok(native.stderr.length > 0);
       assert.equal(await page.textContent(byId('messages')), decode1250(native.stderr));
-      assert.deepEqual(Object.values(await rows(page)), lines(native.stdout).slice(0, 50));
+      const want = lines(native.stdout).slice(0, 50);
+      assert.deepEqual(Object.values(await rows(page, want.length)), want);
       if (c.line) {
         // The load error is marked on its line of the editor.
         await page.waitForSelector('.cm-lintRange-error');

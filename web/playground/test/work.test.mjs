@@ -221,6 +221,15 @@ describe('work kept in the browser', () => {
     await page.close();
   });
 
+  it('keeps an edit made just before a reload, before its save was due', async () => {
+    const { page } = await openPage(context);
+    await setProgram(page, 'push(4)\npush(5)\n');
+    await page.reload();
+    await page.waitForSelector('html[data-ready="true"]');
+    assert.equal(await editorText(page), 'push(4)\npush(5)\n');
+    await page.close();
+  });
+
   it('a link wins once, drops from the address, and the work it replaced is one click away', async () => {
     const { page } = await openPage(context);
     await setProgram(page, 'push(7)\n');
