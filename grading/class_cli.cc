@@ -411,9 +411,7 @@ int RunCheck(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "skladar-grade: %s\n", e.what());
-    std::fputs(kUsage, stderr);
-    return kExitUsage;
+    return UsageFault(e.what());
   }
   TExercise ex;
   if (opt.exercise == "reverse") {

@@ -6,9 +6,9 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join, resolve } from 'node:path';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
-import { launch } from './browser.mjs';
+import { browserForTests } from './browser.mjs';
 import { byId, openPage, run, setProgram, setStack, waitPosition } from './page.mjs';
 
 const axeSource = readFileSync(
@@ -20,15 +20,7 @@ const desktop = { width: 1280, height: 900 };
 const phone = { width: 360, height: 780 };
 const kFailing = 'push(2) push(3) add\npop\nadd\n';
 
-let browser;
-let context;
-before(async () => {
-  browser = await launch();
-  context = await browser.newContext();
-});
-after(async () => {
-  await browser?.close();
-});
+const shared = browserForTests();
 
 // Every axe-core violation on the page, of any impact, as "rule: target" lines.
 async function violations(page) {
@@ -99,7 +91,7 @@ describe('axe-core finds no violation', () => {
   ];
   for (const [name, viewport, fragment, prepare] of states) {
     it(name, async () => {
-      const { page } = await openPage(context, fragment, viewport);
+      const { page } = await openPage(shared.context, fragment, viewport);
       await prepare(page);
       assert.deepEqual(await violations(page), []);
       if (fragment === '#embed')
@@ -111,7 +103,7 @@ describe('axe-core finds no violation', () => {
 
 describe('languages, themes and sizes', () => {
   it("switches the page to English and back, remembered, the tool's messages unchanged", async () => {
-    const { page } = await openPage(context);
+    const { page } = await openPage(shared.context);
     await page.selectOption(byId('lang'), 'en');
     assert.equal(await page.textContent(byId('run')), 'Run');
     assert.equal(await page.getAttribute('html', 'lang'), 'en');
@@ -127,7 +119,7 @@ describe('languages, themes and sizes', () => {
   });
 
   it('follows the system in dark mode, takes the switch over it, and has large text', async () => {
-    const dark = await browser.newContext({ colorScheme: 'dark' });
+    const dark = await shared.browser.newContext({ colorScheme: 'dark' });
     const { page } = await openPage(dark);
     const bg = () =>
       page.evaluate(() => getComputedStyle(document.documentElement).backgroundColor);
@@ -145,7 +137,7 @@ describe('languages, themes and sizes', () => {
   });
 
   it('in embed mode shows the editor, the stack, the steps and the picture only', async () => {
-    const { page } = await openPage(context, '#embed', { width: 700, height: 600 });
+    const { page } = await openPage(shared.context, '#embed', { width: 700, height: 600 });
     for (const id of ['editor', 'stack', 'run', 'next', 'stack-view'])
       assert.ok(await page.isVisible(byId(id)), id);
     for (const id of ['check', 'trace', 'lang', 'instruction-help'])
@@ -154,7 +146,7 @@ describe('languages, themes and sizes', () => {
   });
 
   it('keeps the step bar in reach on a phone', async () => {
-    const { page } = await openPage(context, '', phone);
+    const { page } = await openPage(shared.context, '', phone);
     await run(page);
     await page.evaluate(() => window.scrollTo(0, 0));
     const box = await page.locator(byId('next')).boundingBox();
@@ -169,7 +161,7 @@ describe('languages, themes and sizes', () => {
     ]) {
       for (const lang of ['sl', 'en']) {
         for (const theme of ['light', 'dark']) {
-          const { page } = await openPage(context, '', viewport);
+          const { page } = await openPage(shared.context, '', viewport);
           await page.selectOption(byId('lang'), lang);
           await page.selectOption(byId('theme'), theme);
           await run(page);

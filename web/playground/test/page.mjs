@@ -97,6 +97,13 @@ export async function waitPosition(page, step) {
   );
 }
 
+// Goes to `step` through the step field, as a student typing it, and waits until it is shown.
+export async function goToStep(page, step) {
+  await page.fill(byId('position'), String(step));
+  await page.press(byId('position'), 'Enter');
+  await waitPosition(page, step);
+}
+
 // The texts of the trace rows rendered, by line index, once every row in view has its line (the
 // lines come from the engine a moment after the run has opened) and at least `count` rows are
 // shown.

@@ -6,15 +6,16 @@ import { spawnSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
-import { after, before, describe, it } from 'node:test';
+import { before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
-import { launch } from './browser.mjs';
+import { browserForTests } from './browser.mjs';
 import { decode1250, lines, skladar, skladarGrade } from './native.mjs';
 import {
   byId,
   clickGutter,
   editorText,
+  goToStep,
   openPage,
   pageUrl,
   pasteProgram,
@@ -53,20 +54,14 @@ zanka: pop
 add
 `;
 
-let browser;
-let context;
-before(async () => {
-  browser = await launch();
-  context = await browser.newContext({ acceptDownloads: true });
+const shared = browserForTests({ acceptDownloads: true });
+before(() => {
   mkdirSync(shots, { recursive: true });
-});
-after(async () => {
-  await browser?.close();
 });
 
 describe('a run', () => {
   it('shows the trace, the messages and the stack as skladar prints them', async () => {
-    const { page, seen } = await openPage(context);
+    const { page, seen } = await openPage(shared.context);
     await setProgram(page, kFailing, { type: true });
     assert.equal(await editorText(page), kFailing);
     await setStack(page, 'mark 5');
@@ -103,7 +98,7 @@ describe('a run', () => {
   });
 
   it('steps with the buttons, the field and the slider, and shows each step', async () => {
-    const { page } = await openPage(context);
+    const { page } = await openPage(shared.context);
     const program = readFileSync(join(examples, 'sum.txt'));
     await setProgram(page, decode1250(program));
     await setStack(page, readFileSync(join(examples, 'sum.stack'), 'latin1'), 'file');
@@ -165,7 +160,7 @@ describe('a run', () => {
   });
 
   it('runs to the next and previous breakpoint set in the gutter', async () => {
-    const { page } = await openPage(context);
+    const { page } = await openPage(shared.context);
     const program = readFileSync(join(examples, 'sum.txt'));
     const text = decode1250(program);
     await setProgram(page, text);
@@ -201,7 +196,7 @@ describe('a run', () => {
 
 describe('sharing and downloads', () => {
   it('reopens a link of the first version (#p=...&s=...) exactly, as every old link was made', async () => {
-    const { page } = await openPage(context);
+    const { page } = await openPage(shared.context);
     const program = 'push(7) % še ena\nDUP Mark\n';
     await setProgram(page, program);
     await setStack(page, '1\n2  mark\t-4\n', 'file');
@@ -209,7 +204,7 @@ describe('sharing and downloads', () => {
     const b64 = (t) => Buffer.from(t).toString('base64url');
     const fragment = `#p=${b64(cp1250(program))}&s=${b64('1\n2  mark\t-4\n')}&m=f`;
     const before = await rows(page, 3);
-    const { page: again } = await openPage(context, fragment);
+    const { page: again } = await openPage(shared.context, fragment);
     await again.waitForFunction(() => Number(document.documentElement.dataset.runs) >= 1);
     assert.equal(await editorText(again), program);
     assert.equal(await again.inputValue(byId('stack')), '1\n2  mark\t-4\n');
@@ -221,7 +216,7 @@ describe('sharing and downloads', () => {
   });
 
   it('downloads the trace and the messages as the bytes skladar prints', async () => {
-    const { page } = await openPage(context);
+    const { page } = await openPage(shared.context);
     await setProgram(page, kFailing);
     await setStack(page, 'mark 5');
     await run(page);
@@ -237,7 +232,7 @@ describe('sharing and downloads', () => {
   });
 
   it('downloads a trace of tens of megabytes, made of several parts, byte for byte', async () => {
-    const { page } = await openPage(context);
+    const { page } = await openPage(shared.context);
     const program = 'loop: push(3000) push(1) roll push(1) jnz(loop)\n';
     const stack = Array.from({ length: 3000 }, (_, i) => String(i * 104729 - 99999999)).join(' ');
     await setProgram(page, program);
@@ -269,7 +264,7 @@ describe('the reversal exercise', () => {
   ];
   for (const c of cases) {
     it(`gives Grade's verdict, score and report: ${c.name}`, async () => {
-      const { page } = await openPage(context);
+      const { page } = await openPage(shared.context);
       const program = c.program ? readFileSync(join(examples, c.program)) : cp1250(c.text);
       await setProgram(page, decode1250(program));
       await setStack(page, c.stack);
@@ -301,7 +296,7 @@ describe('bad input', () => {
   }
 
   it('a 10 MB paste gets the length message, and the page still works', async () => {
-    const { page, seen } = await openPage(context);
+    const { page, seen } = await openPage(shared.context);
     const big = 'push(1)\n'.repeat((10 * 1024 * 1024) / 8);
     await pasteProgram(page, big);
     await run(page);
@@ -332,7 +327,7 @@ describe('bad input', () => {
   ];
   for (const c of cases) {
     it(`${c.name} gets the tool's message, and the page still works`, async () => {
-      const { page, seen } = await openPage(context);
+      const { page, seen } = await openPage(shared.context);
       await pasteProgram(page, c.program);
       await setStack(page, c.stack, c.mode || 'words');
       await run(page);
@@ -361,7 +356,7 @@ describe('bad input', () => {
   }
 
   it('a stack of 100000 words shows the top part and how many lie below', async () => {
-    const { page } = await openPage(context);
+    const { page } = await openPage(shared.context);
     const words = Array.from({ length: 100000 }, (_, i) => String(i * 7 - 3000));
     await setProgram(page, 'pop mark\n');
     await setStack(page, words.join(' '));
@@ -390,7 +385,7 @@ describe('bad input', () => {
 
 describe('keyboard, labels and phone width', () => {
   it('can be used with the keyboard alone', async () => {
-    const { page } = await openPage(context);
+    const { page } = await openPage(shared.context);
     await page.keyboard.press('Tab'); // the skip link
     await page.keyboard.press('Tab'); // the editor
     assert.ok(await page.evaluate(() => document.activeElement.classList.contains('cm-content')));
@@ -419,7 +414,7 @@ describe('keyboard, labels and phone width', () => {
   });
 
   it('gives every control a name for screen readers', async () => {
-    const { page } = await openPage(context);
+    const { page } = await openPage(shared.context);
     await run(page);
     const unnamed = await page.evaluate(() => {
       const nameOf = (el) =>
@@ -444,7 +439,7 @@ describe('keyboard, labels and phone width', () => {
       ['desktop', { width: 1280, height: 900 }],
       ['phone', { width: 360, height: 780 }],
     ]) {
-      const { page } = await openPage(context, '', viewport);
+      const { page } = await openPage(shared.context, '', viewport);
       await run(page);
       await clickGutter(page, 8);
       for (let i = 0; i < 9; i++) await page.click(byId('next'));
@@ -467,7 +462,7 @@ describe('keyboard, labels and phone width', () => {
 
 describe('a deep stack over the step limit', () => {
   it('shows the rows of a 20000-item stack rolled over 10000 steps, at any step', async () => {
-    const { page } = await openPage(context);
+    const { page } = await openPage(shared.context);
     const program = 'loop: push(20000) push(1) roll push(1) jnz(loop)\n';
     const stack = Array.from({ length: 20000 }, (_, i) => String((i * 7919) % 100003)).join(' ');
     await setProgram(page, program);
@@ -495,17 +490,11 @@ describe('a deep stack over the step limit', () => {
     const nativeLine = (n) => nativeLines(n, n)[0];
     assert.equal(await page.textContent(byId('step-text')), 'od 10000');
     assert.equal(await row(page, 0), nativeLine(0));
-    await page.fill(byId('position'), '7321');
-    await page.press(byId('position'), 'Enter');
-    await waitPosition(page, 7321);
+    await goToStep(page, 7321);
     assert.equal(await row(page, 7320), nativeLine(7320));
     // Jumps far apart fill the table's cache of lines past its bound, so that the lines it drops
     // come back as the buffers of the next ones; then the table scrolls sideways to the middle.
-    for (const n of [9000, 3000, 9500, 5000]) {
-      await page.fill(byId('position'), String(n));
-      await page.press(byId('position'), 'Enter');
-      await waitPosition(page, n);
-    }
+    for (const n of [9000, 3000, 9500, 5000]) await goToStep(page, n);
     await page.$eval(byId('trace'), (t) => (t.scrollLeft = t.scrollWidth / 2));
     await page.waitForFunction(() => {
       // The line is laid out around the columns in view, and is still the whole line.

@@ -5,14 +5,15 @@
 import assert from 'node:assert/strict';
 import { readFileSync, readdirSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
-import { launch } from './browser.mjs';
+import { browserForTests } from './browser.mjs';
 import { decode1250 } from './native.mjs';
 import {
   byId,
   editorText,
+  goToStep,
   openPage,
   run,
   runsDone,
@@ -25,27 +26,14 @@ import {
 const here = dirname(fileURLToPath(import.meta.url));
 const examples = resolve(here, '../../../examples');
 
-let browser;
-let context;
-before(async () => {
-  browser = await launch();
-  context = await browser.newContext();
-});
-after(async () => {
-  await browser?.close();
-});
+const shared = browserForTests();
 
-const goTo = async (page, step) => {
-  await page.fill(byId('position'), String(step));
-  await page.press(byId('position'), 'Enter');
-  await waitPosition(page, step);
-};
 const cell = (page, text) =>
   page.locator(`${byId('stack-cell')}`, { hasText: new RegExp(`^${text}$`) });
 
 describe('the language on the page', () => {
   it('has a reference of all twenty instructions, and hover help in the editor', async () => {
-    const { page } = await openPage(context);
+    const { page } = await openPage(shared.context);
     await page.click(`${byId('instruction-help')} summary`);
     const names = await page.$$eval(`${byId('instruction-help')} tbody tr td:first-child`, (c) =>
       c.map((x) => x.textContent),
@@ -65,7 +53,7 @@ describe('the language on the page', () => {
   });
 
   it('opens every program of examples/ and the exercise from the menu', async () => {
-    const { page } = await openPage(context);
+    const { page } = await openPage(shared.context);
     const programs = readdirSync(examples).filter((n) => n.endsWith('.txt'));
     const options = await page.$$eval(`${byId('examples')} option`, (o) => o.map((x) => x.value));
     assert.equal(options.length, programs.length + 2, 'a prompt, the examples, the exercise');
@@ -89,11 +77,11 @@ describe('the language on the page', () => {
 
 describe('each step', () => {
   it('shows what the step removed and what it added', async () => {
-    const { page } = await openPage(context);
+    const { page } = await openPage(shared.context);
     await setProgram(page, 'push(2) push(3) add\n');
     await setStack(page, '1');
     await run(page);
-    await goTo(page, 3);
+    await goToStep(page, 3);
     const text = await page.textContent(byId('before-after'));
     assert.match(text, /odstranil: 2 3/);
     assert.match(text, /dodal ali spremenil: 5/);
@@ -102,11 +90,11 @@ describe('each step', () => {
   });
 
   it('says which step made a selected value, through exch and roll, and follows operands back', async () => {
-    const { page } = await openPage(context);
+    const { page } = await openPage(shared.context);
     await setProgram(page, 'push(2) push(3) add push(9) exch\npush(3) push(1) roll\n');
     await setStack(page, '1');
     await run(page);
-    await goTo(page, 5); // 1 9 5: exch only moved the sum
+    await goToStep(page, 5); // 1 9 5: exch only moved the sum
     await cell(page, '5').click();
     await page.waitForFunction(() =>
       /korak 3/.test(document.querySelector('[data-testid="origin"]').textContent),
@@ -122,7 +110,7 @@ describe('each step', () => {
     );
     assert.match(await page.textContent(byId('origin')), /Vrednost 2 je naredil korak 1 \(push/);
     // After the roll of 1 9 5: 5 1 9; the 1 was on the initial stack.
-    await goTo(page, 8);
+    await goToStep(page, 8);
     assert.deepEqual(
       (await stackCells(page)).map((c) => c.text),
       ['9', '1', '5'],
@@ -141,7 +129,7 @@ describe('each step', () => {
   });
 
   it('in predict mode asks for the top first, says right or wrong, and counts the score', async () => {
-    const { page } = await openPage(context);
+    const { page } = await openPage(shared.context);
     await setProgram(page, 'push(2) push(3) add\n');
     await setStack(page, '');
     await run(page);
@@ -169,7 +157,7 @@ describe('each step', () => {
   });
 
   it('the exercise check shows the expected and the actual stack side by side', async () => {
-    const { page } = await openPage(context);
+    const { page } = await openPage(shared.context);
     await setProgram(page, 'pop\n');
     await setStack(page, '1 2 3 3');
     await page.click(byId('check'));
@@ -184,7 +172,7 @@ describe('each step', () => {
 
 describe('keys and columns', () => {
   it('Ctrl+Enter runs from the stack field too', async () => {
-    const { page } = await openPage(context);
+    const { page } = await openPage(shared.context);
     const n = await runsDone(page);
     await page.click(byId('stack'));
     await page.keyboard.press('Control+Enter');
@@ -194,7 +182,7 @@ describe('keys and columns', () => {
   });
 
   it('keeps the step and address columns in view when the trace scrolls sideways', async () => {
-    const { page } = await openPage(context);
+    const { page } = await openPage(shared.context);
     await setStack(page, Array.from({ length: 200 }, (_, i) => String(i)).join(' '));
     await run(page);
     await page.waitForSelector(byId('trace-row'));

@@ -3,9 +3,9 @@
 // edit or a failed load, work kept over a reload, and share links that keep every character and
 // still open every link made before.
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
-import { launch } from './browser.mjs';
+import { browserForTests } from './browser.mjs';
 import {
   byId,
   clickGutter,
@@ -18,19 +18,11 @@ import {
   waitPosition,
 } from './page.mjs';
 
-let browser;
-let context;
-before(async () => {
-  browser = await launch();
-  context = await browser.newContext();
-});
-after(async () => {
-  await browser?.close();
-});
+const shared = browserForTests();
 
 // Opens a link in a new tab, as a student following it would.
 async function follow(link) {
-  const page = await context.newPage();
+  const page = await shared.context.newPage();
   await page.goto(link);
   await page.waitForSelector('html[data-ready="true"]');
   return page;
@@ -62,7 +54,7 @@ const stepLineCount = (page) => page.locator('.cm-sk-next, .cm-sk-last').count()
 
 describe('no state of an old run', () => {
   it('a program that does not load leaves the step counter at nothing', async () => {
-    const { page } = await openPage(context);
+    const { page } = await openPage(shared.context);
     await run(page);
     await page.click(byId('last'));
     await waitPosition(page, 51);
@@ -76,7 +68,7 @@ describe('no state of an old run', () => {
   });
 
   it('after any edit the old run says it is old on every step, with no line highlighted', async () => {
-    const { page } = await openPage(context);
+    const { page } = await openPage(shared.context);
     await run(page);
     await page.click(byId('next'));
     await waitPosition(page, 1);
@@ -104,7 +96,7 @@ describe('no state of an old run', () => {
   });
 
   it('an arrow key after Tab out of the editor does not switch the stack form silently', async () => {
-    const { page } = await openPage(context);
+    const { page } = await openPage(shared.context);
     await run(page);
     await page.click(`${byId('stack')}`);
     await page.keyboard.press('Shift+Tab');
@@ -115,7 +107,7 @@ describe('no state of an old run', () => {
   });
 
   it('says that an instruction failed, not that it was executed', async () => {
-    const { page } = await openPage(context);
+    const { page } = await openPage(shared.context);
     await setProgram(page, 'push(1)\nadd\n');
     await setStack(page, '');
     await run(page);
@@ -127,7 +119,7 @@ describe('no state of an old run', () => {
   });
 
   it('shows the line just executed in a colour far from the cursor line', async () => {
-    const { page } = await openPage(context);
+    const { page } = await openPage(shared.context);
     await setProgram(page, 'push(1)\npush(2)\npush(3)\n');
     await run(page);
     await page.click(byId('next'));
@@ -147,7 +139,7 @@ describe('no state of an old run', () => {
   });
 
   it('a link too long leaves the run messages as they are', async () => {
-    const { page } = await openPage(context);
+    const { page } = await openPage(shared.context);
     await setProgram(page, 'pop\n');
     await setStack(page, '');
     await run(page);
@@ -176,7 +168,7 @@ describe('no state of an old run', () => {
 
 describe('breakpoints', () => {
   it('a breakpoint on a line without an instruction moves, visibly, to the next that has one', async () => {
-    const { page } = await openPage(context);
+    const { page } = await openPage(shared.context);
     await setProgram(page, 'push(1)\n% komentar\n\npush(2)\nadd\n');
     await setStack(page, '');
     await clickGutter(page, 2);
@@ -207,7 +199,7 @@ describe('breakpoints', () => {
 
 describe('work kept in the browser', () => {
   it('restores the program, the stack, its form and the breakpoints on reload', async () => {
-    const { page } = await openPage(context);
+    const { page } = await openPage(shared.context);
     await setProgram(page, 'push(1)\npush(2)\nadd\n');
     await setStack(page, '4 5\n', 'file');
     await clickGutter(page, 2);
@@ -222,7 +214,7 @@ describe('work kept in the browser', () => {
   });
 
   it('keeps an edit made just before a reload, before its save was due', async () => {
-    const { page } = await openPage(context);
+    const { page } = await openPage(shared.context);
     await setProgram(page, 'push(4)\npush(5)\n');
     await page.reload();
     await page.waitForSelector('html[data-ready="true"]');
@@ -231,7 +223,7 @@ describe('work kept in the browser', () => {
   });
 
   it('a link wins once, drops from the address, and the work it replaced is one click away', async () => {
-    const { page } = await openPage(context);
+    const { page } = await openPage(shared.context);
     await setProgram(page, 'push(7)\n');
     await run(page);
     await page.click(byId('share'));
@@ -257,7 +249,7 @@ describe('work kept in the browser', () => {
   });
 
   it('embedded programs keep their own saved work', async () => {
-    const a = await openPage(context);
+    const a = await openPage(shared.context);
     await setProgram(a.page, 'push(1)\n');
     await a.page.click(byId('share'));
     await a.page.waitForFunction(() => document.querySelector('[data-testid="share-link"]').value);
@@ -292,7 +284,7 @@ describe('work kept in the browser', () => {
 
 describe('share links', () => {
   it('carry the text exactly, the step and the breakpoints, compressed and versioned', async () => {
-    const { page } = await openPage(context);
+    const { page } = await openPage(shared.context);
     const program = 'push(1) % → ≤ č\npush(2)\nadd\n';
     await setProgram(page, program);
     await setStack(page, '3');
