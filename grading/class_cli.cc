@@ -17,6 +17,7 @@
 
 #include "grading/class_grade.h"
 #include "grading/code_page.h"
+#include "grading/command_line.h"
 #include "grading/exercise.h"
 #include "grading/exercise_check.h"
 #include "grading/exercise_file.h"
@@ -59,26 +60,37 @@ constexpr char kUsage[] =
 const std::vector<std::string> kFormats = {"text",       "csv",        "json",      "jsonl",
                                            "gradescope", "canvas-csv", "moodle-csv"};
 
-// Said after an unknown option or missing submissions when an argument looks like an option.
+// The options of the class form and of --check, as CLI11 splits them.
+const std::vector<TOptionName> kClassNames = {
+    {"--exercise", "", true},         {"--tests", "", true},   {"--jobs", "", true},
+    {"--format", "", true},           {"--reports", "", true}, {"--utf8", "", false},
+    {"--follow-symlinks", "", false}, {"--file", "", true},    {"--id-pattern", "", true},
+    {"--summary", "", true},          {"--bom", "", false}};
+const std::vector<TOptionName> kCheckNames = {{"--check", "", true},
+                                              {"--tests", "", true},
+                                              {"--utf8", "", false},
+                                              {"--follow-symlinks", "", false}};
+
+// Said after an unknown option when the argument may be a submission.
 constexpr char kDashHint[] =
     "skladar-grade: oddajo, katere ime se za\xE8ne z \"-\", podajte za \"--\" (na primer "
     "-- -x.txt).\n";
 
-// Whether an argument before any "--" begins with "-" without being one of the options.
-bool HasDashArgument(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (arg == "--") return false;
-    if (arg.size() < 2 || arg[0] != '-') continue;
-    bool known = false;
-    for (std::string_view option : kClassOptions) {
-      known = known || arg == option ||
-              (arg.size() > option.size() && arg.substr(0, option.size()) == option &&
-               arg[option.size()] == '=');
-    }
-    if (!known) return true;
+// Whether `name` is one of the class form's options.
+bool IsClassOption(std::string_view name) {
+  for (std::string_view option : kClassOptions) {
+    if (name == option) return true;
   }
   return false;
+}
+
+// Adds to `app` an option that keeps its values as given, one an occurrence, for the command to
+// check.
+void AddValues(CLI::App& app, const char* name, std::vector<std::string>& values,
+               const char* about) {
+  app.add_option(name, values, about)
+      ->allow_extra_args(false)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
 }
 
 struct TOptions {
@@ -106,42 +118,91 @@ int UsageFault(const std::string& message) {
   return kExitUsage;
 }
 
+// The values of the class form's options as CLI11 keeps them, each option's in the order given.
+struct TClassValues {
+  std::vector<std::string> exercise, jobs, format, reports, file, idPattern, summary;
+};
+
+// The fault of the class form's command line that CLI11 has split, or "". `dashHint` is whether
+// the fault is an unknown option that may be a submission's name.
+std::string ClassFault(int argc, char** argv, const CLI::App& app, TClassValues& v, TOptions& opt,
+                       bool& dashHint) {
+  std::string fault = SplitFault(argc, argv, kClassNames);
+  if (!fault.empty()) return fault;
+  std::string stray = FirstStray(app.remaining());
+  if (!stray.empty()) {
+    std::string name = stray.substr(0, stray.find('='));
+    dashHint = stray[0] == '-' && name != "--help" && name != "--version";
+    return StrayFault(stray);
+  }
+  std::string jobs, format;
+  if (!SingleValue("--exercise", v.exercise, opt.exercise, fault) ||
+      !SingleValue("--jobs", v.jobs, jobs, fault) ||
+      !SingleValue("--format", v.format, format, fault) ||
+      !SingleValue("--reports", v.reports, opt.reports, fault) ||
+      !SingleValue("--file", v.file, opt.file, fault) ||
+      !SingleValue("--id-pattern", v.idPattern, opt.idPattern, fault) ||
+      !SingleValue("--summary", v.summary, opt.summary, fault)) {
+    return fault;
+  }
+  if (v.exercise.empty()) return MissingOptionFault("--exercise");
+  if (opt.submissions.empty()) return "ni nobene oddaje.";
+  if (!v.jobs.empty() && !ReadWholeNumber("--jobs", jobs, 1, 4096, opt.jobs, fault)) return fault;
+  if (!v.format.empty()) {
+    if (!ReadChoice("--format", format, kFormats, fault)) return fault;
+    opt.format = format;
+  }
+  return "";
+}
+
 // Parses the command line into `opt`. Returns -1 to go on, otherwise the exit status.
 int Parse(int argc, char** argv, TOptions& opt) {
   CLI::App app("Grades submissions of the stack language against an exercise.", "skladar-grade");
   app.set_help_flag();
-  app.add_option("--exercise", opt.exercise, "the exercise file, or reverse")->required();
+  app.allow_extras();
+  TClassValues v;
+  AddValues(app, "--exercise", v.exercise, "the exercise file, or reverse");
   // One path an occurrence, so that the submissions after it are not taken for tests.
-  app.add_option("--tests", opt.tests, "a stack description file or a folder of them")
-      ->allow_extra_args(false)
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  app.add_option("--jobs", opt.jobs, "threads")->check(CLI::Range(1, 4096));
-  app.add_option("--format", opt.format, "output format")->check(CLI::IsMember(kFormats));
-  app.add_option("--reports", opt.reports, "folder for one report per submission");
-  app.add_flag("--utf8", opt.utf8, "reports in UTF-8");
-  app.add_flag("--follow-symlinks", opt.followSymlinks, "read files that are symbolic links");
-  app.add_option("--file", opt.file, "the file graded in a submission that is a folder");
-  app.add_option("--id-pattern", opt.idPattern, "a regular expression with one group");
-  app.add_option("--summary", opt.summary, "an HTML page about the class");
-  app.add_flag("--bom", opt.bom, "a UTF-8 byte order mark before CSV");
-  app.add_option("submissions", opt.submissions, "program files")->required();
+  AddValues(app, "--tests", opt.tests, "a stack description file or a folder of them");
+  AddValues(app, "--jobs", v.jobs, "threads");
+  AddValues(app, "--format", v.format, "output format");
+  AddValues(app, "--reports", v.reports, "folder for one report per submission");
+  app.add_flag("--utf8", "reports in UTF-8");
+  app.add_flag("--follow-symlinks", "read files that are symbolic links");
+  AddValues(app, "--file", v.file, "the file graded in a submission that is a folder");
+  AddValues(app, "--id-pattern", v.idPattern, "a regular expression with one group");
+  AddValues(app, "--summary", v.summary, "an HTML page about the class");
+  app.add_flag("--bom", "a UTF-8 byte order mark before CSV");
+  app.add_option("submissions", opt.submissions, "program files");
+  std::string fault;
+  bool dashHint = false;
   try {
     app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "skladar-grade: %s\n", e.what());
-    if (HasDashArgument(argc, argv)) std::fputs(kDashHint, stderr);
+    fault = ClassFault(argc, argv, app, v, opt, dashHint);
+  } catch (const CLI::ParseError&) {
+    // The options keep their values as given, so the split alone can fail: an option without
+    // its value.
+    fault = SplitFault(argc, argv, kClassNames);
+    if (fault.empty()) fault = UnreadableCommandLine();
+  }
+  if (!fault.empty()) {
+    std::fprintf(stderr, "skladar-grade: %s\n", fault.c_str());
+    if (dashHint) std::fputs(kDashHint, stderr);
     std::fputs(kUsage, stderr);
     return kExitUsage;
   }
+  opt.utf8 = app.count("--utf8") > 0;
+  opt.followSymlinks = app.count("--follow-symlinks") > 0;
+  opt.bom = app.count("--bom") > 0;
   if (opt.format == "gradescope" && opt.submissions.size() != 1) {
     return UsageFault("--format gradescope oceni natanko eno oddajo.");
   }
   std::string why;
-  if (app.count("--file") > 0 && !CheckFileName(opt.file, why)) return UsageFault(why + ".");
-  if (app.count("--id-pattern") > 0 && opt.idPattern.empty()) {
+  if (!v.file.empty() && !CheckFileName(opt.file, why)) return UsageFault(why + ".");
+  if (!v.idPattern.empty() && opt.idPattern.empty()) {
     return UsageFault("--id-pattern ne sme biti prazen.");
   }
-  if (app.count("--summary") > 0 && opt.summary.empty()) {
+  if (!v.summary.empty() && opt.summary.empty()) {
     return UsageFault("--summary potrebuje ime datoteke.");
   }
   if (opt.bom && !IsCsvFormat(opt.format)) {
@@ -398,21 +459,42 @@ bool IsCheckCommandLine(int argc, char** argv) {
   return false;
 }
 
+// The fault of the command line of --check that CLI11 has split, or "".
+std::string CheckFault(int argc, char** argv, const CLI::App& app,
+                       const std::vector<std::string>& check, TOptions& opt) {
+  std::string fault = SplitFault(argc, argv, kCheckNames);
+  if (!fault.empty()) return fault;
+  std::string stray = FirstStray(app.remaining());
+  std::string name = stray.substr(0, stray.find('='));
+  if (IsClassOption(name)) return "mo\x9Enost " + name + " ne velja za --check.";
+  if (!stray.empty()) return StrayFault(stray);
+  if (!SingleValue("--check", check, opt.exercise, fault)) return fault;
+  // "--tests --check" gives --tests its value.
+  if (check.empty()) return MissingOptionFault("--check");
+  return "";
+}
+
 int RunCheck(int argc, char** argv) {
   TOptions opt;
   CLI::App app("Checks an exercise against its reference program.", "skladar-grade");
   app.set_help_flag();
-  app.add_option("--check", opt.exercise, "the exercise file, or reverse")->required();
-  app.add_option("--tests", opt.tests, "a stack description file or a folder of them")
-      ->allow_extra_args(false)
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  app.add_flag("--utf8", opt.utf8, "the verdicts in UTF-8");
-  app.add_flag("--follow-symlinks", opt.followSymlinks, "read files that are symbolic links");
+  app.allow_extras();
+  std::vector<std::string> check;
+  AddValues(app, "--check", check, "the exercise file, or reverse");
+  AddValues(app, "--tests", opt.tests, "a stack description file or a folder of them");
+  app.add_flag("--utf8", "the verdicts in UTF-8");
+  app.add_flag("--follow-symlinks", "read files that are symbolic links");
+  std::string fault;
   try {
     app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    return UsageFault(e.what());
+    fault = CheckFault(argc, argv, app, check, opt);
+  } catch (const CLI::ParseError&) {
+    fault = SplitFault(argc, argv, kCheckNames);
+    if (fault.empty()) fault = UnreadableCommandLine();
   }
+  if (!fault.empty()) return UsageFault(fault);
+  opt.utf8 = app.count("--utf8") > 0;
+  opt.followSymlinks = app.count("--follow-symlinks") > 0;
   TExercise ex;
   if (opt.exercise == "reverse") {
     ex = ReversalExercise();

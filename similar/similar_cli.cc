@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/input_file.h"
+#include "grading/command_line.h"
 #include "grading/submissions.h"
 #include "grading/thread_pool.h"
 #include "similar/compare.h"
@@ -52,38 +53,91 @@ int UsageFault(const std::string& message) {
   return kExitUsage;
 }
 
+// The options, as CLI11 splits them.
+const std::vector<TOptionName> kNames = {{"--format", "", true},  {"--threshold", "", true},
+                                         {"--kgram", "-k", true}, {"--window", "-w", true},
+                                         {"--base", "", true},    {"--past", "", true},
+                                         {"--file", "", true},    {"--id-pattern", "", true},
+                                         {"--jobs", "", true},    {"--follow-symlinks", "", false}};
+
+const std::vector<std::string> kFormats = {"text", "csv", "json", "html"};
+
+// The values of the options that are given once, as CLI11 keeps them: each option's in the order
+// given.
+struct TValues {
+  std::vector<std::string> format, threshold, kgram, window, file, idPattern, jobs;
+};
+
+// The fault of the command line that CLI11 has split, or "".
+std::string Fault(int argc, char** argv, const CLI::App& app, const TValues& v, TOptions& opt) {
+  std::string fault = SplitFault(argc, argv, kNames);
+  if (!fault.empty()) return fault;
+  std::string stray = FirstStray(app.remaining());
+  if (!stray.empty()) return StrayFault(stray);
+  std::string threshold, kgram, window, jobs;
+  if (!SingleValue("--format", v.format, opt.format, fault) ||
+      !SingleValue("--threshold", v.threshold, threshold, fault) ||
+      !SingleValue("--kgram", v.kgram, kgram, fault) ||
+      !SingleValue("--window", v.window, window, fault) ||
+      !SingleValue("--file", v.file, opt.file, fault) ||
+      !SingleValue("--id-pattern", v.idPattern, opt.idPattern, fault) ||
+      !SingleValue("--jobs", v.jobs, jobs, fault)) {
+    return fault;
+  }
+  if (opt.submissions.empty()) return "ni nobene oddaje.";
+  if (!ReadChoice("--format", opt.format, kFormats, fault) ||
+      (!v.threshold.empty() &&
+       !ReadDecimalNumber("--threshold", threshold, 0, 1, opt.compare.threshold, fault)) ||
+      (!v.kgram.empty() && !ReadWholeNumber("--kgram", kgram, 1, 100, opt.compare.k, fault)) ||
+      (!v.window.empty() &&
+       !ReadWholeNumber("--window", window, 1, 100, opt.compare.window, fault)) ||
+      (!v.jobs.empty() && !ReadWholeNumber("--jobs", jobs, 1, 4096, opt.compare.jobs, fault))) {
+    return fault;
+  }
+  return "";
+}
+
+// Adds to `app` an option that keeps its values as given, one an occurrence, for the command to
+// check.
+void AddValues(CLI::App& app, const char* name, std::vector<std::string>& values,
+               const char* about) {
+  app.add_option(name, values, about)
+      ->allow_extra_args(false)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+}
+
 int Parse(int argc, char** argv, TOptions& opt) {
   CLI::App app("Finds similar submissions of the stack language.", "skladar-similar");
   app.set_help_flag();
-  app.add_option("--format", opt.format, "output format")
-      ->check(CLI::IsMember({"text", "csv", "json", "html"}));
-  app.add_option("--threshold", opt.compare.threshold, "least similarity listed")
-      ->check(CLI::Range(0.0, 1.0));
-  app.add_option("-k,--kgram", opt.compare.k, "tokens in a k-gram")->check(CLI::Range(1, 100));
-  app.add_option("-w,--window", opt.compare.window, "k-grams in a window")
-      ->check(CLI::Range(1, 100));
-  app.add_option("--base", opt.base, "code every student was given")
-      ->allow_extra_args(false)
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  app.add_option("--past", opt.past, "a folder of earlier years' submissions")
-      ->allow_extra_args(false)
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  app.add_option("--file", opt.file, "the program file in a submission folder");
-  app.add_option("--id-pattern", opt.idPattern, "a pattern whose group is the identifier");
-  app.add_option("--jobs", opt.compare.jobs, "threads")->check(CLI::Range(1, 4096));
-  app.add_flag("--follow-symlinks", opt.followSymlinks, "read files that are symbolic links");
-  app.add_option("submissions", opt.submissions, "program files or folders")->required();
+  app.allow_extras();
+  TValues v;
+  AddValues(app, "--format", v.format, "output format");
+  AddValues(app, "--threshold", v.threshold, "least similarity listed");
+  AddValues(app, "-k,--kgram", v.kgram, "tokens in a k-gram");
+  AddValues(app, "-w,--window", v.window, "k-grams in a window");
+  AddValues(app, "--base", opt.base, "code every student was given");
+  AddValues(app, "--past", opt.past, "a folder of earlier years' submissions");
+  AddValues(app, "--file", v.file, "the program file in a submission folder");
+  AddValues(app, "--id-pattern", v.idPattern, "a pattern whose group is the identifier");
+  AddValues(app, "--jobs", v.jobs, "threads");
+  app.add_flag("--follow-symlinks", "read files that are symbolic links");
+  app.add_option("submissions", opt.submissions, "program files or folders");
   opt.compare.jobs = 0;
+  std::string fault;
   try {
     app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "skladar-similar: %s\n", e.what());
-    std::fputs(kUsage, stderr);
-    return kExitUsage;
+    fault = Fault(argc, argv, app, v, opt);
+  } catch (const CLI::ParseError&) {
+    // The options keep their values as given, so the split alone can fail: an option without
+    // its value.
+    fault = SplitFault(argc, argv, kNames);
+    if (fault.empty()) fault = UnreadableCommandLine();
   }
+  if (!fault.empty()) return UsageFault(fault);
+  opt.followSymlinks = app.count("--follow-symlinks") > 0;
   std::string why;
-  if (app.count("--file") > 0 && !CheckFileName(opt.file, why)) return UsageFault(why + ".");
-  if (app.count("--id-pattern") > 0 && opt.idPattern.empty()) {
+  if (!v.file.empty() && !CheckFileName(opt.file, why)) return UsageFault(why + ".");
+  if (!v.idPattern.empty() && opt.idPattern.empty()) {
     return UsageFault("--id-pattern ne sme biti prazen.");
   }
   if (opt.compare.jobs == 0) opt.compare.jobs = DefaultJobs();

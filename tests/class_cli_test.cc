@@ -202,29 +202,26 @@ TEST(ClassCommand, FaultsOfTheGraderAndOfTheCommandLine) {
       {"no --exercise",
        {"--format", "csv", "correct.txt"},
        2,
-       "skladar-grade: --exercise is required\n" + usage},
-      {"no submission",
-       {"--exercise", "reverse"},
-       2,
-       "skladar-grade: submissions is required\n" + usage},
+       "skladar-grade: manjka mo\x9Enost --exercise.\n" + usage},
+      {"no submission", {"--exercise", "reverse"}, 2, "skladar-grade: ni nobene oddaje.\n" + usage},
       {"unknown format",
        {"--exercise", "reverse", "--format", "xml", "correct.txt"},
        2,
-       "skladar-grade: --format: xml not in "
-       "{text,csv,json,jsonl,gradescope,canvas-csv,moodle-csv}\n" +
+       "skladar-grade: --format \"xml\" ni med mo\x9Enimi vrednostmi (text, csv, json, jsonl, "
+       "gradescope, canvas-csv, moodle-csv).\n" +
            usage},
       {"jobs 0",
        {"--exercise", "reverse", "--jobs", "0", "correct.txt"},
        2,
-       "skladar-grade: --jobs: Value 0 not in range 1 to 4096\n" + usage},
+       "skladar-grade: --jobs \"0\" mora biti od 1 do 4096.\n" + usage},
       {"unknown option",
        {"--exercise", "reverse", "--verbose", "correct.txt"},
        2,
-       "skladar-grade: The following argument was not expected: --verbose\n" + dashHint + usage},
+       "skladar-grade: neznana mo\x9Enost \"--verbose\".\n" + dashHint + usage},
       {"a submission that looks like an option",
        {"--exercise", "reverse", "-x.txt"},
        2,
-       "skladar-grade: submissions is required\n" + dashHint + usage},
+       "skladar-grade: neznana mo\x9Enost \"-x.txt\".\n" + dashHint + usage},
       {"gradescope of two",
        {"--exercise", "reverse", "--format", "gradescope", "a.txt", "b.txt"},
        2,
@@ -235,6 +232,52 @@ TEST(ClassCommand, FaultsOfTheGraderAndOfTheCommandLine) {
     EXPECT_EQ(o.status, c.status) << c.what;
     EXPECT_EQ(o.out, "") << c.what;
     EXPECT_EQ(o.err, c.err) << c.what;
+  }
+}
+
+// Every kind of fault that the split of a command line can find, for the class form and for
+// --check, worded by the command itself: the same bytes whatever CLI11's version.
+TEST(ClassCommand, CommandLineFaultsInTheCommandsOwnWords) {
+  const std::string option = "mo\x9Enost ";
+  struct Case {
+    std::vector<std::string> args;
+    std::string fault;  // the first line, after "skladar-grade: "
+  } cases[] = {
+      {{"--exercise", "reverse", "correct.txt", "--jobs"}, option + "--jobs potrebuje vrednost."},
+      // "=" with nothing after it is the option alone.
+      {{"correct.txt", "--exercise="}, option + "--exercise potrebuje vrednost."},
+      {{"--exercise", "reverse", "--format", "csv", "--format=json", "correct.txt"},
+       option + "--format je dovoljena le enkrat."},
+      {{"--exercise", "reverse", "--jobs", "two", "correct.txt"},
+       "--jobs \"two\" ni celo \x9Atevilo."},
+      // The argument after an option is its value, whatever it is.
+      {{"--exercise", "reverse", "--jobs", "--utf8", "correct.txt"},
+       "--jobs \"--utf8\" ni celo \x9Atevilo."},
+      {{"--exercise", "reverse", "--jobs=-3", "correct.txt"},
+       "--jobs \"-3\" mora biti od 1 do 4096."},
+      {{"--exercise", "reverse", "--jobs", "99999999999999999999", "correct.txt"},
+       "--jobs \"99999999999999999999\" mora biti od 1 do 4096."},
+      {{"--exercise", "reverse", "--bom=no", "--format", "csv", "correct.txt"},
+       option + "--bom ne sprejme vrednosti."},
+      {{"--exercise", "reverse", "--help", "correct.txt"},
+       option + "--help je mogo\xE8"
+                "a le sama, brez drugih argumentov."},
+      {{"--check", "reverse", "correct.txt"},
+       "odve\xE8"
+       "en argument \"correct.txt\"."},
+      {{"--check", "reverse", "--format=csv"}, option + "--format ne velja za --check."},
+      {{"--check", "reverse", "--check", "reverse"}, option + "--check je dovoljena le enkrat."},
+      {{"--tests", "--check"}, "manjka " + option + "--check."},
+      {{"--check"}, option + "--check potrebuje vrednost."},
+      {{"--check", "reverse", "--utf8=yes"}, option + "--utf8 ne sprejme vrednosti."},
+  };
+  for (const Case& c : cases) {
+    std::string what;
+    for (const std::string& arg : c.args) what += " " + arg;
+    Outcome o = RunGrader(c.args);
+    EXPECT_EQ(o.status, 2) << what;
+    EXPECT_EQ(o.out, "") << what;
+    EXPECT_EQ(o.err, "skladar-grade: " + c.fault + "\n" + kClassUsage) << what;
   }
 }
 

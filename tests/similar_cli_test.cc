@@ -2,6 +2,8 @@
 // Runs the built skladar-similar over the fixture class in tests/similar and compares standard
 // output, standard error and exit status byte for byte with the golden files in
 // tests/similar/golden. SKLADAR_UPDATE_GOLDEN=1 in the environment rewrites them instead.
+#include "similar/similar_cli.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -101,6 +103,36 @@ TEST(SimilarCommand, OutputsMatchTheirGoldenFiles) {
       ExpectGolden(c.golden, r.out);
       ExpectGolden(std::string(c.golden) + ".err", r.err);
     }
+  }
+}
+
+// The faults that the split of a command line can find, worded by the command itself: the same
+// bytes whatever CLI11's version.
+TEST(SimilarCommand, CommandLineFaultsInTheCommandsOwnWords) {
+  const std::string option = "mo\x9Enost ";
+  struct Case {
+    std::vector<std::string> args;
+    std::string fault;  // the first line, after "skladar-similar: "
+  } cases[] = {
+      {{"--verbose=2", "alice.txt"}, "neznana " + option + "\"--verbose\"."},
+      {{"alice.txt", "-k"}, option + "--kgram potrebuje vrednost."},
+      {{"-k", "4", "--kgram=5", "alice.txt"}, option + "--kgram je dovoljena le enkrat."},
+      {{"-k0", "alice.txt"}, "--kgram \"0\" mora biti od 1 do 100."},
+      {{"--window", "101", "alice.txt"}, "--window \"101\" mora biti od 1 do 100."},
+      {{"--jobs", "1.5", "alice.txt"}, "--jobs \"1.5\" ni celo \x9Atevilo."},
+      {{"--threshold", "-0.1", "alice.txt"}, "--threshold \"-0.1\" mora biti od 0 do 1."},
+      {{"--threshold", "0,5", "alice.txt"},
+       "--threshold \"0,5\" ni \x9Atevilo; decimalke pi\x9Aite s piko (0.5)."},
+      {{"--threshold", "nan", "alice.txt"}, "--threshold \"nan\" ni \x9Atevilo."},
+      {{"--follow-symlinks=yes", "alice.txt"}, option + "--follow-symlinks ne sprejme vrednosti."},
+  };
+  for (const auto& c : cases) {
+    std::string what;
+    for (const std::string& arg : c.args) what += " " + arg;
+    skladar::TChildResult r = RunSimilar(c.args);
+    EXPECT_EQ(r.Status(), 2) << what;
+    EXPECT_EQ(r.out, "") << what;
+    EXPECT_EQ(r.err, "skladar-similar: " + c.fault + "\n" + skladar::SimilarUsage()) << what;
   }
 }
 
