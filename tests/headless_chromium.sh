@@ -13,4 +13,8 @@ fi
 chromium_flags=(--headless --disable-gpu --disable-quic --no-first-run
   --disable-background-networking --disable-component-update --disable-sync
   --user-data-dir="$2/profile")
-[[ "$(id -u)" == 0 ]] && chromium_flags+=(--no-sandbox)
+# Root cannot use Chromium's sandbox. An if, not `[[ ]] &&`: sourced under `set -e`, a false test
+# as the last command would end the sourcing test for every other user.
+if [[ "$(id -u)" == 0 ]]; then
+  chromium_flags+=(--no-sandbox)
+fi
