@@ -16,6 +16,9 @@
 #   3. the silent worst case: 10000 steps of roll over a big block through skladar-grade;
 #   4. loading a program of exactly 10000 bytes and a stack description file of a million items;
 # and then the figures of the in-process Google Benchmark binary. Times are the best of a few runs.
+# The build needs Google Benchmark (Debian package libbenchmark-dev): when it is missing, the script
+# installs it as tools/install-deps.sh installs (apt-get as root, sudo apt-get for a user whom sudo
+# lets in), or says what to install and stops.
 # Exits non-zero when any step fails or gives wrong output, when the peak memory grows with the
 # trace's length, and (at full sizes only) when a throughput ratio misses its target.
 set -euo pipefail
@@ -52,6 +55,31 @@ fail() {
 }
 
 # --- build ------------------------------------------------------------------------------------
+# Google Benchmark, which the in-process benchmarks are written in: a Debian package, or a CMake
+# package of its own under /usr/local.
+have_benchmark() {
+  { command -v dpkg-query >/dev/null 2>&1 &&
+    dpkg-query -W -f='${Status}' libbenchmark-dev 2>/dev/null | grep -q "install ok installed"; } ||
+    compgen -G '/usr/local/lib*/cmake/benchmark/benchmarkConfig.cmake' >/dev/null ||
+    compgen -G '/usr/local/lib/*/cmake/benchmark/benchmarkConfig.cmake' >/dev/null
+}
+if ! have_benchmark; then
+  apt=()
+  if command -v apt-get >/dev/null 2>&1; then
+    if (($(id -u) == 0)); then
+      apt=(apt-get)
+    elif command -v sudo >/dev/null 2>&1 &&
+      { sudo -n true 2>/dev/null || [[ " $(id -nG 2>/dev/null) " =~ \ (sudo|wheel|admin)\  ]]; }; then
+      apt=(sudo apt-get)
+    fi
+  fi
+  ((${#apt[@]})) ||
+    fail "the benchmarks need Google Benchmark: ask an administrator to install it, as root: apt-get install libbenchmark-dev"
+  echo "bench/run.sh: installing Google Benchmark with ${apt[*]} install libbenchmark-dev" >&2
+  { "${apt[@]}" update -q &&
+    DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -q --no-install-recommends libbenchmark-dev; } >&2 ||
+    fail "installing libbenchmark-dev failed"
+fi
 mkdir -p "$build"
 log="$build/bench-build.log"
 if ! { cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DSKLADAR_BENCH=ON \

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "grading/verdict.h"
+#include "testing/host.h"
 #include "testing/temp_dir.h"
 #include "testing/temp_file.h"
 
@@ -124,13 +125,18 @@ TEST(GradeFiles, ReportFaults) {
       {"/dev/full", "Napaka pri pisanju datoteke s poro\xE8"
                     "ilom \"/dev/full\" (No space left on device).\n"},
   };
+  const std::string noFullDevice = NeedFullDevice();
   for (const Row& row : rows) {
     SCOPED_TRACE(row.message);
+    if (row.report != nullptr && std::string(row.report) == "/dev/full" && !noFullDevice.empty()) {
+      continue;
+    }
     TGradeOutcome o = GradeFiles(stack.c_str(), program.c_str(), row.report);
     EXPECT_STREQ(Name(TVerdict::kGraderFault), Name(o.verdict));
     EXPECT_EQ(0, o.score);
     EXPECT_EQ(row.message, o.message);
   }
+  if (!noFullDevice.empty()) GTEST_SKIP() << "the row of /dev/full " << noFullDevice;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "testing/files.h"
+#include "testing/host.h"
 #include "testing/temp_dir.h"
 #include "tests/expected_text.h"
 
@@ -27,6 +28,7 @@ using e2e::kCorrect;
 using e2e::kCorrectWithMark;
 using e2e::kStepLimit;
 using e2e::kWrong;
+using skladar::NeedFullDevice;
 using skladar::OpenFileCount;
 using skladar::ReadFile;
 using skladar::WriteFile;
@@ -376,6 +378,8 @@ TEST(GradeReport, CannotBeCreated) {
 
 // A report that is created but cannot be written in full is no verdict.
 TEST(GradeReport, CannotBeWritten) {
+  const std::string why = NeedFullDevice();
+  if (!why.empty()) GTEST_SKIP() << why;
   const char* const programs[] = {"pop", "mark pop pop", "pop pop"};
   for (const char* program : programs) {
     SCOPED_TRACE(program);

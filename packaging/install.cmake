@@ -19,19 +19,25 @@ set(SKLADAR_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Skladar)
 set_target_properties(skladar_grade PROPERTIES EXPORT_NAME grade)
 add_library(Skladar::grade ALIAS skladar_grade)
 
-install(TARGETS skladar skladar-grade skladar-similar
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Each command with its man page, where it was built (skladar-grade and skladar-similar need
+# toml++ and CLI11, skladar-lsp nlohmann-json).
+install(TARGETS skladar RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/man/skladar.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+if(TARGET skladar-grade)
+  install(TARGETS skladar-grade skladar-similar RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/man/skladar-grade.1 ${PROJECT_SOURCE_DIR}/man/skladar-similar.1
+    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
 install(TARGETS skladar_grade EXPORT SkladarTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/grading/grade.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/skladar)
-install(FILES ${PROJECT_SOURCE_DIR}/man/skladar.1 ${PROJECT_SOURCE_DIR}/man/skladar-grade.1
-  ${PROJECT_SOURCE_DIR}/man/skladar-similar.1
-  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # The language server, which editors start; the Debian package skladar-lsp holds these two.
-install(TARGETS skladar-lsp RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/man/skladar-lsp.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+if(TARGET skladar-lsp)
+  install(TARGETS skladar-lsp RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/man/skladar-lsp.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/man/Grade.3 DESTINATION ${CMAKE_INSTALL_MANDIR}/man3)
 
 # pkg-config: the file finds its prefix from its own place, so it holds no absolute path.

@@ -12,6 +12,7 @@
 #include "testing/child_process.h"
 #include "testing/files.h"
 #include "testing/golden.h"
+#include "testing/host.h"
 #include "testing/temp_dir.h"
 #include "tests/mini_json.h"
 
@@ -282,6 +283,8 @@ TEST(ClassCommand, CommandLineFaultsInTheCommandsOwnWords) {
 }
 
 TEST(ClassCommand, ResultsThatCannotBeWrittenAreTheGradersFault) {
+  const std::string why = skladar::NeedFullDevice();
+  if (!why.empty()) GTEST_SKIP() << why;
   for (const char* format : {"text", "csv", "json", "jsonl", "gradescope"}) {
     Outcome o =
         RunGrader({"--exercise", "reverse", "--format", format, "correct.txt"}, "/dev/full");

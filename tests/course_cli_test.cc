@@ -175,7 +175,8 @@ TEST(CourseLayouts, FolderReportsAreNamedByTheIdentifierAndHideWhatIsHidden) {
 }
 
 TEST(CourseLayouts, GradebookFilesReadBackAsThePlatformsRead) {
-  if (!HavePython()) GTEST_SKIP() << "python3 is not installed";
+  if (!HavePython())
+    GTEST_SKIP() << "needs python3, which is not installed (apt-get install python3)";
   Outcome canvas = Grader(With({"--exercise", "course.toml", "--format", "canvas-csv", "--bom",
                                 "--id-pattern", kCanvasPattern},
                                kCanvas));

@@ -81,6 +81,7 @@ TEST(ExamplesTest, EveryExampleTracesToItsFinalStack) {
   }
 }
 
+#ifdef SKLADAR_GRADE_BIN
 TEST(ExamplesTest, GraderScoresTheReversalExamples) {
   struct TCase {
     const char* name;
@@ -106,5 +107,6 @@ TEST(ExamplesTest, GraderScoresTheReversalExamples) {
     EXPECT_EQ(c.report, skladar::ReadFile(report));
   }
 }
+#endif
 
 }  // namespace

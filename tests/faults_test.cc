@@ -2,7 +2,8 @@
 // Faults of the machine, end to end: a failed read (injected by strace), an endless stream and a
 // process that runs out of memory (under a limit of its address space), for the built tool and
 // the built grader. Each case compares standard output, standard error, the exit status and the
-// report byte for byte.
+// report byte for byte. The grader's cases are compiled in where skladar-grade is built; the
+// injected reads skip, saying why, where strace is missing or may not trace.
 //
 // Message texts are Windows-1250: 0xE8 is c with caron, 0x9A s with caron, 0x9E z with caron.
 // Hex escapes are split from the following text so they never swallow a letter.
@@ -17,6 +18,7 @@
 
 #include "testing/child_process.h"
 #include "testing/files.h"
+#include "testing/host.h"
 #include "tests/e2e_harness.h"
 #include "tests/expected_text.h"
 
@@ -89,8 +91,10 @@ Ran RunBinary(const std::string& bin, const std::vector<File>& files,
   return r;
 }
 
+#ifdef SKLADAR_GRADE_BIN
 const char kInputUnreadable[] = "Ne morem odpreti vhodne datoteke \"vhod.txt\".\n";
 const char kProgramUnreadable[] = "Ne morem odpreti izhodne datoteke \"program.txt\".\n";
+#endif
 const std::string kEndless = TooLong("1073741824");
 
 #if !defined(SKLADAR_SANITIZED)
@@ -114,9 +118,11 @@ struct FaultCase {
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<FaultCase> Cases() {
+#ifdef SKLADAR_GRADE_BIN
   const File pop = {"program.txt", "pop"};
   const File stack50 = {"vhod.txt", "5 0"};
   const std::vector<std::string> gradeArgs = {"vhod.txt", "program.txt", "porocilo.txt"};
+#endif
   // A file that needs more than one read: every read after the first fails.
   const std::string longProgram = std::string(9000, ' ') + "push(1)";
   const std::string longStack = std::string(9000, ' ') + "5 0";
@@ -140,6 +146,7 @@ std::vector<FaultCase> Cases() {
        StackOpen("s"),
        0,
        ""},
+#ifdef SKLADAR_GRADE_BIN
       {"GraderInputReadFails",
        true,
        {{"vhod.txt", longStack}, pop},
@@ -158,8 +165,10 @@ std::vector<FaultCase> Cases() {
        kProgramUnreadable,
        3,
        kProgramUnreadable},
+#endif
       // An endless stream is counted to 1 GiB, then refused.
       {"EndlessProgram", false, {}, {"/dev/zero", "1"}, {}, "", kEndless, 0, ""},
+#ifdef SKLADAR_GRADE_BIN
       {"GraderEndlessProgram",
        true,
        {stack50},
@@ -169,6 +178,7 @@ std::vector<FaultCase> Cases() {
        "",
        1,
        kEndless},
+#endif
   };
 #if !defined(SKLADAR_SANITIZED)
   // Out of memory. A sanitized build keeps its own allocator, which ends the process instead of
@@ -178,8 +188,6 @@ std::vector<FaultCase> Cases() {
   small.zerosPath = "s";
   Setting smallFromStdin = small;
   smallFromStdin.stdinPath = "s";
-  Setting graderSmall = small;
-  graderSmall.zerosPath = "vhod.txt";
   cases.push_back(
       {"OutOfMemory", false, {{"p", "push(1)"}}, {"p", "@s"}, small, "", kOutOfMemory, 0, ""});
   cases.push_back({"OutOfMemoryFromStandardInput",
@@ -191,6 +199,9 @@ std::vector<FaultCase> Cases() {
                    kOutOfMemory,
                    0,
                    ""});
+#ifdef SKLADAR_GRADE_BIN
+  Setting graderSmall = small;
+  graderSmall.zerosPath = "vhod.txt";
   cases.push_back({"GraderOutOfMemory",
                    true,
                    {pop},
@@ -201,6 +212,7 @@ std::vector<FaultCase> Cases() {
                    3,
                    kOutOfMemory});
 #endif
+#endif
   return cases;
 }
 
@@ -208,7 +220,16 @@ class MachineFault : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(MachineFault, ReportedNeverCutOrCrashed) {
   const FaultCase& c = GetParam();
-  Ran r = RunBinary(c.grader ? SKLADAR_GRADE_BIN : SKLADAR_BIN, c.files, c.args, c.setting);
+  if (!c.setting.injectPath.empty()) {
+    const std::string why = skladar::NeedStrace();
+    if (!why.empty()) GTEST_SKIP() << why;
+  }
+#ifdef SKLADAR_GRADE_BIN
+  const char* bin = c.grader ? SKLADAR_GRADE_BIN : SKLADAR_BIN;
+#else
+  const char* bin = SKLADAR_BIN;
+#endif
+  Ran r = RunBinary(bin, c.files, c.args, c.setting);
   ASSERT_FALSE(r.timedOut);
   EXPECT_EQ(c.out, r.out);
   EXPECT_EQ(c.err, r.err);

@@ -14,6 +14,7 @@
 
 #include "testing/child_process.h"
 #include "testing/files.h"
+#include "testing/host.h"
 #include "testing/temp_dir.h"
 #include "tests/expected_text.h"
 
@@ -24,6 +25,7 @@ using e2e::kCorrectWithMark;
 using e2e::kStepLimit;
 using e2e::kWrong;
 
+using skladar::NeedFullDevice;
 using skladar::ReadFile;
 using skladar::TempDir;
 using skladar::WriteFile;
@@ -117,6 +119,9 @@ class GradeCommand : public ::testing::TestWithParam<GradeRun> {};
 
 TEST_P(GradeCommand, ScoreStatusAndReport) {
   const GradeRun& c = GetParam();
+  for (const std::string& a : c.args) {
+    if (a == "/dev/full" && !NeedFullDevice().empty()) GTEST_SKIP() << NeedFullDevice();
+  }
   TempDir dir;
   for (const Entry& e : c.files) {
     if (e.bytes != nullptr) WriteFile(dir / e.name, e.bytes);
@@ -281,6 +286,8 @@ TEST(SkladarGradeCommandLine, HelpAndVersion) {
 
 // A score that cannot be written is not a silent success.
 TEST(SkladarGradeCommandLine, ScoreCannotBeWritten) {
+  const std::string why = NeedFullDevice();
+  if (!why.empty()) GTEST_SKIP() << why;
   TempDir dir;
   WriteFile(dir / "vhod.txt", "5 0");
   WriteFile(dir / "program.txt", "pop");

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "testing/child_process.h"
+#include "testing/host.h"
 #include "tests/e2e_harness.h"
 #include "tests/expected_text.h"
 
@@ -166,6 +167,8 @@ TEST_P(SharedStreams, OnePipe) {
 }
 
 TEST_P(SharedStreams, Terminal) {
+  const std::string why = skladar::NeedProgram("script", "bsdutils");
+  if (!why.empty()) GTEST_SKIP() << why << " for a pseudo-terminal";
   const SharedCase& c = GetParam();
   Arrived r = RunWired(c.files, c.args, Wiring::kTerminal);
   ASSERT_FALSE(r.timedOut);
@@ -199,6 +202,8 @@ TEST(TraceWriteFailure, FullDisk) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
+    const std::string why = skladar::NeedFullDevice();
+    if (!why.empty()) GTEST_SKIP() << why;
     Arrived r = RunWired(row.files, row.args, Wiring::kFullDisk);
     ASSERT_FALSE(r.timedOut);
     EXPECT_EQ(row.err, r.err);

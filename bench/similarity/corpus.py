@@ -27,6 +27,9 @@ import subprocess
 import sys
 import time
 
+# The solutions are imported from beside this script, which leaves no bytecode cache in the
+# source tree.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from solutions import EXERCISES  # noqa: E402
 
