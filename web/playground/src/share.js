@@ -46,13 +46,25 @@ export function parseFragment(hash) {
   return { program, stack, fileMode: params.get('m') === 'f' };
 }
 
+// The compression of version 2 links: two functions that each make a new transform stream (a
+// {readable, writable} pair), one compressing to deflate-raw and one decompressing it. By default
+// the browser's CompressionStream and DecompressionStream; a caller whose platform lacks that
+// format (Node.js before 20.12) passes its own to shareLink and readLink.
+export const platformDeflateRaw = {
+  compress: () => new CompressionStream('deflate-raw'),
+  decompress: () => new DecompressionStream('deflate-raw'),
+};
+
 async function through(stream, bytes) {
   const out = new Response(new Blob([bytes]).stream().pipeThrough(stream));
   return new Uint8Array(await out.arrayBuffer());
 }
 
 // The version 2 fragment of a piece of work: {program, stack, stackMode, breakpoints, step}.
-export async function shareLink({ program, stack, stackMode, breakpoints = [], step = 0 }) {
+export async function shareLink(
+  { program, stack, stackMode, breakpoints = [], step = 0 },
+  deflateRaw = platformDeflateRaw,
+) {
   const json = JSON.stringify({
     p: program,
     s: stack,
@@ -60,18 +72,18 @@ export async function shareLink({ program, stack, stackMode, breakpoints = [], s
     b: breakpoints,
     k: step,
   });
-  const z = await through(new CompressionStream('deflate-raw'), new TextEncoder().encode(json));
+  const z = await through(deflateRaw.compress(), new TextEncoder().encode(json));
   return `#v=2&z=${toBase64Url(z)}`;
 }
 
 // Reads a version 2 fragment: the work it holds, or null when it is not one (or is damaged).
-export async function readLink(hash) {
+export async function readLink(hash, deflateRaw = platformDeflateRaw) {
   const params = new URLSearchParams(hash.replace(/^#/, ''));
   if (params.get('v') !== '2' || !params.has('z')) return null;
   const z = fromBase64Url(params.get('z'));
   if (!z) return null;
   try {
-    const json = await through(new DecompressionStream('deflate-raw'), z);
+    const json = await through(deflateRaw.decompress(), z);
     const o = JSON.parse(new TextDecoder('utf-8', { fatal: true }).decode(json));
     if (typeof o.p !== 'string' || typeof o.s !== 'string') return null;
     const lines = Array.isArray(o.b) ? o.b.filter((l) => Number.isInteger(l) && l > 0) : [];

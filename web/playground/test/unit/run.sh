@@ -16,4 +16,4 @@ if ! command -v node >/dev/null; then
   echo "SKIPPED: the page's unit tests need Node.js 18 or later (Debian package nodejs); install it to run them"
   exit 77
 fi
-exec node --test "$here"
+exec node --test "$here"/*.test.mjs
