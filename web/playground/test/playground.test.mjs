@@ -554,7 +554,9 @@ describe('the notices under "O programu"', () => {
     for (const n of notices) assert.match(n.text, /Copyright|public domain/, n.heading);
     // One notice a module, and only modules that the page's libraries are made of.
     assert.equal(new Set(headings).size, headings.length);
-    const fromPackages = headings.filter((h) => /^[@a-z]/.test(h)).map((h) => h.split(' ')[0]);
+    const fromPackages = headings
+      .filter((h) => /^\S+ \d+\.\d+\S* \(/.test(h))
+      .map((h) => h.split(' ')[0]);
     for (const name of fromPackages)
       assert.match(name, /^(@codemirror\/|@lezer\/|@marijn\/|crelt$|style-mod$|w3c-keyname$)/);
     assert.deepEqual(seen.errors, []);
