@@ -8,6 +8,8 @@
 # times the date of the debian/changelog entry. Nothing is fetched.
 #   packaging/source-package.sh DIR
 set -euo pipefail
+# The tarballs' modes do not depend on the caller's umask: dpkg-source takes debian/ as unpacked.
+umask 022
 (($# == 1)) || { echo "usage: packaging/source-package.sh DIR" >&2; exit 2; }
 out="$(realpath -m "$1")"
 cd "$(dirname "$0")/.."
@@ -44,7 +46,8 @@ git ls-files -z --cached |
 
 echo "source-package: the Debian source package"
 tar -xJf "$work/skladar_$upstream.orig.tar.xz" -C "$work"
-git ls-files -z --cached debian | tar --null -T - -cf - | tar -xf - -C "$work/skladar-$upstream"
+git ls-files -z --cached debian | tar --null -T - --mode='u+rw,go-w,a+rX' -cf - |
+  tar -xf - -C "$work/skladar-$upstream"
 (cd "$work" && dpkg-source -b "skladar-$upstream" >"$work/dpkg-source.log" 2>&1) ||
   { cat "$work/dpkg-source.log" >&2; echo "source-package: dpkg-source failed" >&2; exit 1; }
 dsc="skladar_$version.dsc"
