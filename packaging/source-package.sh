@@ -16,8 +16,9 @@ cd "$(dirname "$0")/.."
 
 dirty="$(git status --porcelain --untracked-files=all)"
 if [[ -n "$dirty" ]]; then
-  echo "source-package: the checkout has changes that are not committed; commit or remove them" >&2
-  echo "first, so that the source package is the commit's (M modified, A staged, ?? untracked):" >&2
+  echo "source-package: refused: the checkout has files that differ from its commit (modified," >&2
+  echo "staged or untracked, as git status --short lists them below); the source package is made" >&2
+  echo "from the commit alone: commit them, or remove them, or add them to .gitignore" >&2
   echo "$dirty" >&2
   exit 1
 fi
