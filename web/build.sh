@@ -10,8 +10,12 @@
 # that module is copied instead when its digest is the current one; a package build, which builds
 # from its source, leaves the variable unset.
 # The page is bundled with Debian's esbuild (package esbuild) when it is installed, else with the
-# npm package of web/. Compilers run in parallel: SKLADAR_WEB_JOBS, else parallel=N of
-# DEB_BUILD_OPTIONS, else 4. Warnings are errors unless SKLADAR_WEB_WERROR=OFF (package builds).
+# npm package of web/ (see web/playground/build.mjs for where it is looked for), from the libraries
+# of web/node_modules or, with SKLADAR_WEB_NODE_PATH (folders separated by ':'), from those folders
+# alone. A page that cannot be built (no esbuild, a library missing) is left out with a warning,
+# unless SKLADAR_WEB_REQUIRE_PAGE=ON makes that an error. Compilers run in parallel:
+# SKLADAR_WEB_JOBS, else parallel=N of DEB_BUILD_OPTIONS, else 4. Warnings are errors unless
+# SKLADAR_WEB_WERROR=OFF (package builds).
 # Paths of the checkout do not enter the module (-ffile-prefix-map), so any folder builds the
 # same bytes.
 set -euo pipefail
@@ -120,14 +124,28 @@ else
 fi
 
 # --- the playground page (web/playground) -------------------------------------------------------
-# One self-contained HTML file, the engine above inlined, bundled by esbuild from the npm packages
-# of web/ (npm ci). Without them the page is left out, with a line saying so.
-debian_esbuild="/usr/lib/$(gcc -dumpmachine 2>/dev/null || echo none)/nodejs/esbuild"
-if [[ -z "${SKLADAR_ESBUILD:-}" && -x /usr/bin/esbuild && -f "$debian_esbuild/lib/main.js" ]]; then
-  export SKLADAR_ESBUILD="$debian_esbuild" ESBUILD_BINARY_PATH=/usr/bin/esbuild
-fi
-if [[ -d web/node_modules/@codemirror/view && ( -n "${SKLADAR_ESBUILD:-}" || -d web/node_modules/esbuild ) ]]; then
-  node web/playground/build.mjs --engine "$module" --out "$out/playground.html"
-else
-  echo "web/build.sh: no playground page without the npm packages of web/ ((cd web && npm ci)) and esbuild" >&2
-fi
+# One self-contained HTML file, the engine above inlined, bundled by esbuild (Debian's when it is
+# installed, else the npm package of web/) from the page's libraries: those of web/node_modules (npm
+# ci), or with SKLADAR_WEB_NODE_PATH=/usr/share/nodejs, Debian's packages there. When esbuild or a
+# library is missing the page is left out with a line saying what to install, or with
+# SKLADAR_WEB_REQUIRE_PAGE=ON that is an error.
+page_missing() {
+  if [[ "${SKLADAR_WEB_REQUIRE_PAGE:-OFF}" == ON ]]; then
+    echo "web/build.sh: error: SKLADAR_WEB_REQUIRE_PAGE=ON and the playground page cannot be built: $1" >&2
+    exit 1
+  fi
+  echo "web/build.sh: no playground page: $1" >&2
+  exit 0
+}
+command -v node >/dev/null || page_missing "Node.js is missing (Debian package nodejs)"
+check_status=0
+why="$(node web/playground/build.mjs --check 2>&1)" || check_status=$?
+case $check_status in
+  0) ;;
+  2) page_missing "${why#playground: the page cannot be built: }" ;;
+  *)
+    echo "$why" >&2
+    exit 1
+    ;;
+esac
+node web/playground/build.mjs --engine "$module" --out "$out/playground.html"

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The copyright and licence notices of everything the page bundles, made from esbuild's own list
 // of a bundle's inputs (its metafile): each npm package an input comes from gives its name, version,
-// licence and licence file; the engine module gives Skladar's notice and those of the parts of
+// licence and licence file (a package that Debian installed, which has none in its folder, its
+// Debian copyright file); the engine module gives Skladar's notice and those of the parts of
 // Emscripten's runtime and system libraries built into it. An input that is neither fails the
 // build, so that nothing enters the page without its notice.
+import { spawnSync } from 'node:child_process';
+import { existsSync } from 'node:fs';
 import { readdir, readFile } from 'node:fs/promises';
 import { relative, resolve, sep } from 'node:path';
 
@@ -82,37 +85,72 @@ async function engineNotices(root) {
   ];
 }
 
-// The folder of the npm package that holds file `path` (relative to the working folder), or null.
-function packageFolder(path) {
-  const parts = path.split(/[\\/]/);
-  const at = parts.lastIndexOf('node_modules');
-  if (at < 0) return null;
-  const length = parts[at + 1]?.startsWith('@') ? 2 : 1;
-  return parts.slice(0, at + 1 + length).join(sep);
+// The npm package that holds file `path` (relative to the working folder) as { folder, name }: the
+// package folder under a node_modules folder or under one of the folders `nodePath` (absolute)
+// lists; else null.
+export function packageFolder(path, nodePath = []) {
+  const parts = resolve(path).split(sep);
+  let at = parts.lastIndexOf('node_modules') + 1;
+  for (const dir of nodePath) {
+    const d = resolve(dir)
+      .split(sep)
+      .filter((p, i) => p || i === 0);
+    if (d.length > at && d.every((p, i) => parts[i] === p)) at = d.length;
+  }
+  if (at <= 0 || at >= parts.length - 1) return null;
+  const length = parts[at].startsWith('@') ? 2 : 1;
+  return {
+    folder: parts.slice(0, at + length).join(sep),
+    name: parts.slice(at, at + length).join('/'),
+  };
+}
+
+// The Debian package that installed `folder`, and its copyright file, or null when no Debian
+// package owns it. Debian's node-* packages carry no licence file in the module's folder: the
+// licence is in /usr/share/doc/<package>/copyright.
+function debianCopyright(folder) {
+  const query = spawnSync('dpkg-query', ['--search', resolve(folder, 'package.json')], {
+    encoding: 'utf8',
+  });
+  if (query.status !== 0) return null;
+  const owner = query.stdout.split(':')[0].trim();
+  const copyright = `/usr/share/doc/${owner}/copyright`;
+  return existsSync(copyright) ? { owner, copyright } : null;
 }
 
 async function packageNotice(folder) {
   const meta = JSON.parse(await readFile(resolve(folder, 'package.json'), 'utf8'));
   const licenceFile = (await readdir(folder)).filter((f) => kLicenceFile.test(f)).sort()[0];
-  if (!licenceFile) throw new Error(`notices: ${meta.name} has no licence file in ${folder}`);
+  const licence = typeof meta.license === 'string' ? meta.license : 'see below';
+  if (licenceFile) {
+    return {
+      name: `${meta.name} ${meta.version}`,
+      licence,
+      module: true,
+      text: await readFile(resolve(folder, licenceFile), 'utf8'),
+    };
+  }
+  const debian = debianCopyright(folder);
+  if (!debian) throw new Error(`notices: ${meta.name} has no licence file in ${folder}`);
   return {
     name: `${meta.name} ${meta.version}`,
-    licence: typeof meta.license === 'string' ? meta.license : 'see below',
-    text: await readFile(resolve(folder, licenceFile), 'utf8'),
+    licence,
+    module: true,
+    text: `From Debian's package ${debian.owner}, ${debian.copyright}:\n\n${await readFile(debian.copyright, 'utf8')}`,
   };
 }
 
 // The notices for the inputs of `metafiles`: engine first, then the npm packages by name. `root` is
 // the repository, `engine` the engine module's path; metafile paths are relative to the working
-// folder.
-export async function bundleNotices(metafiles, root, engine) {
+// folder; `nodePath` lists the folders other than node_modules that packages come from.
+export async function bundleNotices(metafiles, root, engine, nodePath = []) {
   const packages = new Set();
   let usesEngine = false;
   for (const metafile of metafiles) {
     for (const input of Object.keys(metafile.inputs)) {
       const path = resolve(input);
-      const folder = packageFolder(input);
-      if (folder) packages.add(resolve(folder));
+      const pkg = packageFolder(input, nodePath);
+      if (pkg) packages.add(resolve(pkg.folder));
       else if (path === resolve(engine)) usesEngine = true;
       else if (relative(resolve(root, 'web'), path).startsWith('..'))
         throw new Error(`notices: no notice is known for ${input}`);

@@ -521,3 +521,43 @@ describe('a deep stack over the step limit', () => {
     await page.close();
   });
 });
+
+describe('the notices under "O programu"', () => {
+  it('name each library in the page, at the version it was built from, with its licence', async () => {
+    // The page's libraries come from web/node_modules, or from SKLADAR_WEB_NODE_PATH's folders
+    // (Debian's), as web/build.sh took them; their own dependencies that both sets bundle too.
+    const web = resolve(here, '../..');
+    const folders = (process.env.SKLADAR_WEB_NODE_PATH || '').split(':').filter((d) => d);
+    if (folders.length === 0) folders.push(resolve(web, 'node_modules'));
+    const direct = Object.keys(JSON.parse(readFileSync(resolve(web, 'package.json'))).dependencies);
+    const libraries = [...direct, '@lezer/common', 'crelt', 'style-mod', 'w3c-keyname'];
+    const versionOf = (name) => {
+      for (const d of folders) {
+        try {
+          return JSON.parse(readFileSync(resolve(d, name, 'package.json'))).version;
+        } catch {
+          // not in this folder
+        }
+      }
+      throw new Error(`${name} is in none of ${folders.join(', ')}`);
+    };
+    const { page, seen } = await openPage(shared.context);
+    await page.click('#about summary');
+    const notices = await page.$$eval('#about h3', (hs) =>
+      hs.map((h) => ({ heading: h.textContent, text: h.nextElementSibling.textContent })),
+    );
+    const headings = notices.map((n) => n.heading);
+    for (const name of ['Skladar', "Emscripten's runtime"])
+      assert.ok(headings.includes(`${name} (MIT)`), `${name} in ${headings}`);
+    for (const name of libraries)
+      assert.ok(headings.includes(`${name} ${versionOf(name)} (MIT)`), `${name} in ${headings}`);
+    for (const n of notices) assert.match(n.text, /Copyright|public domain/, n.heading);
+    // One notice a module, and only modules that the page's libraries are made of.
+    assert.equal(new Set(headings).size, headings.length);
+    const fromPackages = headings.filter((h) => /^[@a-z]/.test(h)).map((h) => h.split(' ')[0]);
+    for (const name of fromPackages)
+      assert.match(name, /^(@codemirror\/|@lezer\/|@marijn\/|crelt$|style-mod$|w3c-keyname$)/);
+    assert.deepEqual(seen.errors, []);
+    await page.close();
+  });
+});
