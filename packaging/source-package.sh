@@ -1,19 +1,28 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Writes the Debian source package of this checkout into DIR: the .dsc, the upstream tarball
-# skladar_VERSION.orig.tar.xz (the files git tracks, or would track, without debian/), the
-# component tarball skladar_VERSION.orig-npm.tar.xz (the npm packages that the playground page
-# bundles, installed from web/package-lock.json without the development tools and without running
-# any package's scripts) and the .debian.tar.xz. Only this step reaches the npm registry; the
-# package then builds offline. Every tarball is the same bytes for the same checkout: names sorted,
-# owner root, times the date of the newest debian/changelog entry.
+# skladar_VERSION.orig.tar.xz (the files git tracks, without debian/) and the .debian.tar.xz. It
+# refuses a checkout with a modified, staged or untracked (not ignored) file, so that the tarballs
+# hold the commit and nothing else; ignored files (build trees, node_modules) are never taken.
+# Every tarball is the same bytes for the same commit: names sorted, owner root, modes normalised,
+# times the date of the debian/changelog entry. Nothing is fetched.
 #   packaging/source-package.sh DIR
 set -euo pipefail
-cd "$(dirname "$0")/.."
-root="$PWD"
+# The tarballs' modes do not depend on the caller's umask: dpkg-source takes debian/ as unpacked.
+umask 022
 (($# == 1)) || { echo "usage: packaging/source-package.sh DIR" >&2; exit 2; }
-mkdir -p "$1"
-out="$(cd "$1" && pwd)"
+out="$(realpath -m "$1")"
+cd "$(dirname "$0")/.."
+
+dirty="$(git status --porcelain --untracked-files=all)"
+if [[ -n "$dirty" ]]; then
+  echo "source-package: refused: the checkout has files that differ from its commit (modified," >&2
+  echo "staged or untracked, as git status --short lists them below); the source package is made" >&2
+  echo "from the commit alone: commit them, or remove them, or add them to .gitignore" >&2
+  echo "$dirty" >&2
+  exit 1
+fi
+mkdir -p "$out"
 work="$(mktemp -d "${TMPDIR:-/tmp}/skladar-source.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
@@ -31,29 +40,15 @@ reproducible_tar() {
     xz -6 -T1 >"$1"
 }
 
-echo "source-package: skladar_$upstream.orig.tar.xz from the checkout"
-git ls-files -z --cached --others --exclude-standard |
-  while IFS= read -r -d '' f; do
-    [[ "$f" == debian/* ]] && continue
-    [[ -e "$f" || -L "$f" ]] && printf '%s\0' "$f"
-  done | reproducible_tar "$work/skladar_$upstream.orig.tar.xz" "skladar-$upstream"
-
-echo "source-package: skladar_$upstream.orig-npm.tar.xz from web/package-lock.json"
-mkdir "$work/npm"
-cp web/package.json web/package-lock.json "$work/npm/"
-(cd "$work/npm" && npm ci --omit=dev --ignore-scripts --no-audit --no-fund --loglevel=error \
-  >"$work/npm.log" 2>&1) || { cat "$work/npm.log" >&2; echo "source-package: npm ci failed" >&2; exit 1; }
-(cd "$work/npm/node_modules" && find . -mindepth 1 \( -type f -o -type l \) -printf '%P\0') |
-  (cd "$work/npm/node_modules" && reproducible_tar "$work/skladar_$upstream.orig-npm.tar.xz" npm)
+echo "source-package: skladar_$upstream.orig.tar.xz from $(git rev-parse --short HEAD)"
+git ls-files -z --cached |
+  while IFS= read -r -d '' f; do [[ "$f" == debian/* ]] || printf '%s\0' "$f"; done |
+  reproducible_tar "$work/skladar_$upstream.orig.tar.xz" "skladar-$upstream"
 
 echo "source-package: the Debian source package"
-tree="$work/skladar-$upstream"
-mkdir "$tree" "$tree/npm"
 tar -xJf "$work/skladar_$upstream.orig.tar.xz" -C "$work"
-tar -xJf "$work/skladar_$upstream.orig-npm.tar.xz" -C "$tree/npm" --strip-components=1
-git ls-files -z --cached --others --exclude-standard debian |
-  while IFS= read -r -d '' f; do [[ -e "$f" || -L "$f" ]] && printf '%s\0' "$f"; done |
-  tar --null -T - -cf - | tar -xf - -C "$tree"
+git ls-files -z --cached debian | tar --null -T - --mode='u+rw,go-w,a+rX' -cf - |
+  tar -xf - -C "$work/skladar-$upstream"
 (cd "$work" && dpkg-source -b "skladar-$upstream" >"$work/dpkg-source.log" 2>&1) ||
   { cat "$work/dpkg-source.log" >&2; echo "source-package: dpkg-source failed" >&2; exit 1; }
 dsc="skladar_$version.dsc"
