@@ -172,6 +172,15 @@ for conf in /etc/apt/apt.conf.d/*; do
   grep -q '^Acquire::' "$conf" 2> /dev/null && cp "$conf" "$root/etc/apt/apt.conf.d/"
 done
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# ... and trusts the same certificate authorities (ca-certificates adds them when installed) and
+# gives npm the same settings.
+if compgen -G '/usr/local/share/ca-certificates/*.crt' > /dev/null; then
+  mkdir -p "$root/usr/local/share/ca-certificates"
+  cp /usr/local/share/ca-certificates/*.crt "$root/usr/local/share/ca-certificates/"
+fi
+[[ ! -f /etc/npmrc ]] || cp /etc/npmrc "$root/etc/npmrc"
+# A machine knows its own name (sudo looks it up).
+printf '127.0.1.1\t%s\n' "$(hostname)" >> "$root/etc/hosts"
 mount -t proc proc "$root/proc"
 mount --rbind /dev "$root/dev"
 
