@@ -40,7 +40,7 @@ no_test_skipped() {
     echo "$skipped"
     return 1
   fi
-  echo "no test skipped or not run: $(grep -c '^[0-9]*/[0-9]* Test' "$last" || true) tests in $last"
+  echo "no test skipped or not run: $(grep -cE '^[0-9]+/[0-9]+ Testing:' "$last" || true) tests in build/Testing/Temporary/LastTest.log"
 }
 
 # Fails unless git status of the clone shows nothing but the build folders, the npm packages and
