@@ -46,9 +46,10 @@ no_test_skipped() {
 # Fails unless git status of the clone shows nothing but the build folders, the npm packages and
 # the .vsix that the job made.
 clean_clone() {
-  local status
+  local status other
   status=$(as_user 'cd skladar && git status --porcelain --ignored')
   echo "$status"
-  ! grep -vE '^!! (build[^/]*/|web/node_modules/|editors/vscode/node_modules/|editors/vscode/skladar\.vsix)$' \
-    <<< "$status" || { echo "the clone holds more than the build folders (above)"; return 1; }
+  other=$(grep -vE '^!! (build[^/]*/|web/node_modules/|editors/vscode/node_modules/|editors/vscode/skladar\.vsix)$' \
+    <<< "$status" || true)
+  [[ -z "$other" ]] || { printf 'the clone holds more than the build folders:\n%s\n' "$other"; return 1; }
 }
