@@ -26,6 +26,8 @@ job_run() {
     "${opts[@]}"
   if passed build-deps; then
     step build as_user --offline "$check build $home/source/$dsc $home/out"
+    cp "$root$home/out/first/build.log" "$logs/build-first.log" 2> /dev/null || true
+    cp "$root$home/out/second/another-folder/build.log" "$logs/build-second.log" 2> /dev/null || true
   else
     skip_step build build-deps
   fi
