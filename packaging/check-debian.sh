@@ -1,130 +1,140 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds the Debian packages the way a distribution does: the source package of the checkout
-# (packaging/source-package.sh), unpacked twice in different folders and built in each with
-# dpkg-buildpackage, without network (unshare -n) and with an empty npm cache; the second build
-# runs beside the first, without the tests. Fails unless the two builds are the same bytes, the
-# build tree cleans back to the unpacked source, lintian --pedantic finds nothing (error, warning,
-# info or pedantic), each package holds what it should and the shipped page is the one the
-# browser tests ran on (when this checkout built it). Then runs the autopkgtest
-# (debian/tests: packaging/check-installed.sh) on this machine, which installs the packages, and
-# leaves the machine as it was: the packages and whatever the test installed are purged again.
-# Needs root, as on CI.
+# Checks the Debian packages the way a distribution builds them, in a clean root of a Debian
+# release (CI's roots package-12 and package-13: .ci/jobs/package.sh runs the steps in this order).
+# Each step takes the source package DSC (packaging/source-package.sh makes it) and a folder DIR
+# that the build step fills:
+#   check-debian.sh [--arch-only] build DSC DIR
+#       as a user who is not root, without network: unpacks DSC twice, into DIR/first and
+#       DIR/second/another-folder, and builds it in each with dpkg-buildpackage -us -uc (with
+#       --arch-only, -B: only the architecture-dependent packages), the second at the same time
+#       without the tests (DEB_BUILD_OPTIONS=nocheck). Fails unless the first build ran the tests,
+#       the two builds made the same packages to the byte, and debian/rules clean takes the first
+#       tree back to the unpacked source.
+#   check-debian.sh [--arch-only] lintian DSC DIR
+#       lintian --pedantic on DSC and the build's .changes: any tag but an experimental one fails.
+#   check-debian.sh [--arch-only] contents DSC DIR
+#       each package holds its files and documentation, at the source's version; skladar-web holds
+#       the page, with its licence notices.
+#   check-debian.sh [--arch-only] installed DSC DIR
+#       as root: the autopkgtest (debian/tests, autopkgtest with the null virt-server) on the
+#       packages built, then every package and whatever the test installed purged again; fails
+#       unless the purge is clean and leaves the packages' files and the machine's package list as
+#       they were.
 set -euo pipefail
+arch_only=""
+if [[ "${1:-}" == --arch-only ]]; then
+  arch_only=1
+  shift
+fi
+(($# == 3)) || {
+  echo "usage: packaging/check-debian.sh [--arch-only] build|lintian|contents|installed DSC DIR" >&2
+  exit 2
+}
+what="$1"
+dsc="$(realpath "$2")"
+mkdir -p "$3"
+out="$(cd "$3" && pwd)"
 cd "$(dirname "$0")/.."
-root="$PWD"
-jobs="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 work="$(mktemp -d "${TMPDIR:-/tmp}/skladar-debian.XXXXXX")"
-examples="$root/examples"
-check_name=check-debian
+trap 'rm -rf "$work"' EXIT
+examples="$PWD/examples"
+check_name="check-debian $what"
 source packaging/common.sh
 
-packaging/check-version.sh
-version="$(dpkg-parsechangelog -S Version)"
+version="$(sed -n 's/^Version: //p' "$dsc")"
 upstream="${version%-*}"
 multiarch="$(dpkg-architecture -qDEB_HOST_MULTIARCH)"
 arch="$(dpkg-architecture -qDEB_HOST_ARCH)"
 libdir="usr/lib/$multiarch"
-mapfile -t packages < <(sed -n 's/^Package: //p' debian/control)
+soversion="${version%%.*}"
+first="$out/first"
+second="$out/second/another-folder"
+tree="$first/skladar-$upstream"
+changes="$first/skladar_${version}_$arch.changes"
+# The binary packages of debian/control that the build makes, each as NAME_ARCH.
+mapfile -t packages < <(awk -v arch="$arch" -v arch_only="$arch_only" '
+  /^Package:/ { p = $2 }
+  /^Architecture:/ && p != "" { if ($2 != "all") print p "_" arch; else if (!arch_only) print p "_all"; p = "" }
+' debian/control)
+deb() { echo "$first/${1%_*}_${version}_${1##*_}.deb"; }
 
-installed() {
-  dpkg-query -W -f='${Status}\n' "$@" 2>/dev/null | grep -q 'install ok installed'
-}
-
-remove_packages() {
-  local present=() p
-  for p in "${packages[@]}"; do
-    if installed "$p"; then present+=("$p"); fi
-  done
-  ((${#present[@]} == 0)) || apt-get purge -y -q -o DPkg::Lock::Timeout=300 "${present[@]}" \
-    >"$work/purge.log" 2>&1 || { cat "$work/purge.log" >&2; echo "$check_name: purge failed" >&2; }
-}
-
-# Purges the packages installed since the list $work/before-test was taken.
-remove_new_packages() {
-  local new
-  mapfile -t new < <(comm -13 "$work/before-test" <(dpkg-query -W -f='${Package}\n' | sort))
-  ((${#new[@]} == 0)) || apt-get purge -y -q -o DPkg::Lock::Timeout=300 "${new[@]}" \
-    >"$work/purge-new.log" 2>&1 || { cat "$work/purge-new.log" >&2; echo "$check_name: purge failed" >&2; }
-}
-
-cleanup() {
-  if [[ -n "${we_installed:-}" ]]; then remove_packages; remove_new_packages; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-echo "-- source package: packaging/source-package.sh"
-quiet packaging/source-package.sh "$work/source"
-dsc="$work/source/skladar_$version.dsc"
-
-# Unpacks the source package into folder $1 and builds it there offline with the options $2;
-# the log is $1/build.log.
+# Unpacks the source package into folder $1 and builds it there with the options $2.
 build_in() {
   mkdir -p "$1"
-  (cd "$1" && dpkg-source -x "$dsc" "skladar-$upstream" >/dev/null 2>&1) || return 1
+  (cd "$1" && dpkg-source -x "$dsc" "skladar-$upstream" >/dev/null) || return 1
   (cd "$1/skladar-$upstream" && find . -type f | sort) >"$1/files-before"
-  mkdir -p "$1/npm-cache" "$1/home"
-  (cd "$1/skladar-$upstream" &&
-    unshare -n env HOME="$1/home" npm_config_cache="$1/npm-cache" npm_config_offline=true \
-      DEB_BUILD_OPTIONS="$2" dpkg-buildpackage -us -uc -b) >"$1/build.log" 2>&1
+  (cd "$1/skladar-$upstream" && DEB_BUILD_OPTIONS="$2" dpkg-buildpackage -us -uc ${arch_only:+-B}) \
+    >"$1/build.log" 2>&1
 }
 
-echo "-- two offline builds in different folders: dpkg-buildpackage -us -uc -b"
-first="$work/first"
-second="$work/second/another-folder"
-build_in "$second" "parallel=$(((jobs + 1) / 2)) nocheck" &
-second_pid=$!
-first_status=0
-build_in "$first" "parallel=$jobs" || first_status=$?
-second_status=0
-wait "$second_pid" || second_status=$?
-if ((first_status != 0)); then
-  tail -n 150 "$first/build.log" >&2
-  fail "the package build failed"
-fi
-if ((second_status != 0)); then
-  tail -n 150 "$second/build.log" >&2
-  fail "the second package build failed"
-fi
-grep -E '^[0-9]+% tests passed' "$first/build.log" || fail "the build ran no test"
-changes="$first/skladar_${version}_$arch.changes"
+build() {
+  [[ $(id -u) != 0 ]] || fail "builds as a user who is not root"
+  local jobs first_status=0 second_status=0 second_pid count=0 name d
+  jobs="$(nproc)"
+  rm -rf "$out/first" "$out/second"
+  echo "-- two builds in different folders: dpkg-buildpackage -us -uc ${arch_only:+-B}"
+  build_in "$second" "parallel=$(((jobs + 1) / 2)) nocheck" &
+  second_pid=$!
+  build_in "$first" "parallel=$jobs" || first_status=$?
+  wait "$second_pid" || second_status=$?
+  if ((first_status != 0)); then
+    tail -n 150 "$first/build.log" >&2
+    fail "the package build failed (its log: $first/build.log)"
+  fi
+  if ((second_status != 0)); then
+    tail -n 150 "$second/build.log" >&2
+    fail "the second package build failed (its log: $second/build.log)"
+  fi
+  grep -E '^[0-9]+% tests passed' "$first/build.log" || fail "the build ran no test"
 
-echo "-- the two builds are the same bytes"
-count=0
-for deb in "$first"/*.deb; do
-  name="$(basename "$deb")"
-  [[ -f "$second/$name" ]] || fail "the second build made no $name"
-  cmp -s "$deb" "$second/$name" || fail "$name differs between the two builds (diffoscope shows how)"
-  count=$((count + 1))
-done
-[[ "$(ls "$second"/*.deb | wc -l)" == "$count" ]] || fail "the builds made different packages"
-echo "$count packages identical"
+  echo "-- the two builds are the same bytes"
+  for d in "$first"/*.deb; do
+    name="$(basename "$d")"
+    [[ -f "$second/$name" ]] || fail "the second build made no $name"
+    cmp -s "$d" "$second/$name" || fail "$name differs between the two builds (diffoscope shows how)"
+    count=$((count + 1))
+  done
+  [[ "$(ls "$second"/*.deb | wc -l)" == "$count" ]] || fail "the builds made different packages"
+  echo "$count packages identical"
 
-echo "-- the build tree cleans back to the unpacked source"
-(cd "$first/skladar-$upstream" && quiet dpkg-buildpackage -T clean)
-(cd "$first/skladar-$upstream" && find . -type f | sort) >"$first/files-after"
-expect_lines "$(cat "$first/files-before")" "$(cat "$first/files-after")" \
-  "the files left after debian/rules clean"
-work_debs="$first"
+  echo "-- debian/rules clean takes the build tree back to the unpacked source"
+  (cd "$tree" && quiet debian/rules clean)
+  (cd "$tree" && find . -type f | sort) >"$first/files-after"
+  expect_lines "$(cat "$first/files-before")" "$(cat "$first/files-after")" \
+    "the files left after debian/rules clean"
+}
 
-echo "-- lintian"
-# On the source package and on every binary package, pedantic: any tag but an experimental one
-# fails.
-lintian_status=0
-lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$dsc" "$changes" \
-  >"$work/lintian.log" 2>&1 || lintian_status=$?
-grep -v '^running with root privileges' "$work/lintian.log" || true
-((lintian_status == 0)) || fail "lintian reports tags (exit status $lintian_status)"
+lintian_step() {
+  local status=0
+  echo "-- lintian $(lintian --version | awk '{print $2}') on $(basename "$dsc") and $(basename "$changes")"
+  lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$dsc" "$changes" \
+    >"$work/lintian.log" 2>&1 || status=$?
+  grep -v '^running with root privileges' "$work/lintian.log" || true
+  ((status == 0)) || fail "lintian reports tags (exit status $status)"
+  echo "no tags"
+}
 
-echo "-- package contents"
-# Every file of a package but its /usr/share/doc/ folder, as dpkg-deb lists it.
-contents() {
-  dpkg-deb -c "$work_debs/$1_${version}_$2.deb" | awk '{print $6}' | sed 's|^\./||' |
+# Every file of package $1 (NAME_ARCH) but its /usr/share/doc/ folder, as dpkg-deb lists it.
+package_files() {
+  dpkg-deb -c "$(deb "$1")" | awk '{print $6}' | sed 's|^\./||' |
     grep -v -e '^$' -e '/$' -e '^usr/share/doc/' | sort
 }
-expect_lines "$(sort <<EOF
+
+contents() {
+  local p d f listing page
+  echo "-- the packages, at version $version"
+  for p in "${packages[@]}"; do
+    d="$(deb "$p")"
+    [[ -f "$d" ]] || fail "no package ${p%_*} was built ($(basename "$d"))"
+    [[ "$(dpkg-deb -f "$d" Version)" == "$version" ]] || fail "${p%_*} is not at version $version"
+    echo "$(basename "$d"): Depends: $(dpkg-deb -f "$d" Depends)"
+  done
+  [[ "$(ls "$first"/*.deb | wc -l)" == "${#packages[@]}" ]] ||
+    fail "the build made other packages than ${packages[*]}"
+
+  echo "-- the files of each package"
+  expect_lines "$(sort <<EOF
 usr/bin/skladar
 usr/bin/skladar-grade
 usr/bin/skladar-similar
@@ -132,13 +142,13 @@ usr/share/man/man1/skladar-grade.1.gz
 usr/share/man/man1/skladar-similar.1.gz
 usr/share/man/man1/skladar.1.gz
 EOF
-)" "$(contents skladar "$arch")" "the files of skladar"
-expect_lines "$(sort <<EOF
-$libdir/libskladar_grade.so.${version%%.*}
+)" "$(package_files "skladar_$arch")" "the files of skladar"
+  expect_lines "$(sort <<EOF
+$libdir/libskladar_grade.so.$soversion
 $libdir/libskladar_grade.so.$upstream
 EOF
-)" "$(contents "libskladar-grade${version%%.*}" "$arch")" "the files of libskladar-grade${version%%.*}"
-expect_lines "$(sort <<EOF
+)" "$(package_files "libskladar-grade${soversion}_$arch")" "the files of libskladar-grade$soversion"
+  expect_lines "$(sort <<EOF
 $libdir/cmake/Skladar/SkladarConfig.cmake
 $libdir/cmake/Skladar/SkladarConfigVersion.cmake
 $libdir/cmake/Skladar/SkladarTargets-none.cmake
@@ -148,71 +158,78 @@ $libdir/pkgconfig/skladar-grade.pc
 usr/include/skladar/grade.h
 usr/share/man/man3/Grade.3.gz
 EOF
-)" "$(contents libskladar-grade-dev "$arch")" "the files of libskladar-grade-dev"
-expect_lines "$(sort <<EOF
+)" "$(package_files "libskladar-grade-dev_$arch")" "the files of libskladar-grade-dev"
+  expect_lines "$(sort <<EOF
 usr/bin/skladar-lsp
 usr/share/man/man1/skladar-lsp.1.gz
 EOF
-)" "$(contents skladar-lsp "$arch")" "the files of skladar-lsp"
-expect_lines "$(sort <<EOF
+)" "$(package_files "skladar-lsp_$arch")" "the files of skladar-lsp"
+
+  echo "-- the documentation"
+  for f in skladar:usr/share/doc/skladar/changelog.gz skladar:usr/share/doc/skladar/examples/reverse.txt \
+    skladar-web:usr/share/doc/skladar-web/README.Debian skladar-web:usr/share/doc/skladar-web/copyright; do
+    [[ -z "$arch_only" || "${f%%:*}" != skladar-web ]] || continue
+    d=("$first/${f%%:*}_${version}"_*.deb)
+    listing="$(dpkg-deb -c "${d[0]}")"
+    grep -q " \./${f#*:}\$" <<<"$listing" || fail "${f%%:*} has no /${f#*:}"
+  done
+
+  [[ -z "$arch_only" ]] || return 0
+  echo "-- skladar-web: the page and its notices"
+  expect_lines "$(sort <<EOF
 usr/share/lintian/overrides/skladar-web
 usr/share/skladar/web/playground.html
 EOF
-)" "$(contents skladar-web all)" "the files of skladar-web"
-debs=()
-for p in "${packages[@]}"; do
-  deb=("$work_debs/${p}_${version}"_*.deb)
-  [[ -f "${deb[0]}" ]] || fail "no package $p was built"
-  [[ "$(dpkg-deb -f "${deb[0]}" Version)" == "$version" ]] || fail "$p is not at version $version"
-  echo "$(basename "${deb[0]}"): Depends: $(dpkg-deb -f "${deb[0]}" Depends)"
-  debs+=("${deb[0]}")
-done
+)" "$(package_files skladar-web_all)" "the files of skladar-web"
+  dpkg-deb -x "$(deb skladar-web_all)" "$work/web"
+  page="$work/web/usr/share/skladar/web/playground.html"
+  head -c 200 "$page" | grep -qi '<!doctype html' || fail "the page of skladar-web is no web page"
+  check_page_notices "$page"
+}
 
-echo "-- the documentation"
-for f in skladar:usr/share/doc/skladar/changelog.gz skladar:usr/share/doc/skladar/examples/reverse.txt \
-  skladar-web:usr/share/doc/skladar-web/README.Debian; do
-  deb=("$work_debs/${f%%:*}_${version}"_*.deb)
-  listing="$(dpkg-deb -c "${deb[0]}")"
-  grep -q " \./${f#*:}\$" <<<"$listing" || fail "${f%%:*} has no /${f#*:}"
-done
+installed_packages() { dpkg-query -W -f='${Package}\n' | sort; }
 
-echo "-- the shipped page is the one the browser tests ran on"
-page="$work/page"
-dpkg-deb -x "$work_debs/skladar-web_${version}_all.deb" "$page"
-tested=""
-for candidate in "$root/build/web-playground/playground.html" "$root/build-web/playground.html"; do
-  [[ -f "$candidate" ]] && tested="$candidate" && break
-done
-if [[ -n "$tested" ]]; then
-  cmp "$tested" "$page/usr/share/skladar/web/playground.html" ||
-    fail "the page of skladar-web is not $tested"
-  echo "the same bytes as $tested"
-else
-  echo "no page of this checkout to compare with"
-fi
+installed() {
+  local p debs=() names=() status=0 left
+  [[ $(id -u) == 0 ]] || fail "installs the packages: run it as root"
+  for p in "${packages[@]}"; do
+    debs+=("$(deb "$p")") names+=("${p%_*}")
+  done
+  ! dpkg-query -W "${names[@]}" >/dev/null 2>&1 || fail "Skladar's packages are installed already"
+  installed_packages >"$out/before-test"
+  echo "-- autopkgtest (debian/tests) with the null virt-server"
+  autopkgtest --no-built-binaries "$tree/" "${debs[@]}" -- null >"$out/autopkgtest.log" 2>&1 ||
+    status=$?
+  grep -E '^[a-z-]+ +(PASS|FAIL|SKIP|FLAKY)' "$out/autopkgtest.log" || true
 
-echo "-- autopkgtest on this machine (debian/tests), then everything it installed purged"
-if installed "${packages[@]}"; then
-  echo "removing Skladar packages left installed by an earlier run"
-  remove_packages
-fi
-dpkg-query -W -f='${Package}\n' | sort >"$work/before-test"
-we_installed=1
-test_status=0
-autopkgtest --no-built-binaries "$first/skladar-$upstream/" "${debs[@]}" -- null \
-  >"$work/autopkgtest.log" 2>&1 || test_status=$?
-remove_packages
-remove_new_packages
-we_installed=""
-if ((test_status != 0)); then
-  cat "$work/autopkgtest.log" >&2
-  fail "the autopkgtest failed (exit status $test_status)"
-fi
-grep -E '^installed +PASS' "$work/autopkgtest.log" || fail "the autopkgtest ran no test"
-! installed "${packages[@]}" || fail "the packages are still installed"
-[[ ! -e /usr/bin/skladar && ! -e "/$libdir/libskladar_grade.so.${version%%.*}" ]] ||
-  fail "files are left after the purge"
-cmp -s "$work/before-test" <(dpkg-query -W -f='${Package}\n' | sort) ||
-  fail "the packages of this machine are not those before the test"
+  echo "-- purging the packages and what the test installed"
+  mapfile -t new < <(comm -13 "$out/before-test" <(installed_packages))
+  if ((${#new[@]})); then
+    apt-get purge -y -q "${new[@]}" >"$out/purge.log" 2>&1 || { cat "$out/purge.log"; fail "the purge failed"; }
+    ! grep -E '^(dpkg: warning|W: |E: )' "$out/purge.log" || fail "the purge warns"
+    echo "purged: ${new[*]}"
+  fi
+  if ((status != 0)); then
+    cat "$out/autopkgtest.log" >&2
+    fail "the autopkgtest failed (exit status $status)"
+  fi
+  grep -qE '^installed +PASS' "$out/autopkgtest.log" || fail "the autopkgtest ran no test"
+  for p in "${names[@]}"; do
+    ! dpkg-query -W "$p" >/dev/null 2>&1 || fail "$p is still known to dpkg after the purge"
+  done
+  left="$(for d in "${debs[@]}"; do dpkg-deb -c "$d"; done | awk '$1 !~ /^d/ {print $6}' |
+    sed 's|^\.||' | while read -r f; do [[ -e "$f" || -L "$f" ]] && echo "$f"; done || true)"
+  [[ -z "$left" ]] || fail "files of the packages are left after the purge: $left"
+  cmp -s "$out/before-test" <(installed_packages) ||
+    fail "the packages of the machine are not those before the test"
+  echo "every package purged; no file left"
+}
 
-echo "-- Debian packages are fine"
+case "$what" in
+  build) build ;;
+  lintian) lintian_step ;;
+  contents) contents ;;
+  installed) installed ;;
+  *) fail "no step $what (build, lintian, contents, installed)" ;;
+esac
+echo "-- $what: fine"

@@ -64,3 +64,12 @@ check_man_page() {
   [[ ! -s "$work/$name.err" ]] || { cat "$work/$name.err" >&2; fail "$file renders with warnings"; }
   grep -q '^NAME' "$work/$name.txt" || fail "$file rendered without a NAME section"
 }
+
+# Fails unless the playground page $1 holds the licence notices of what it is built from.
+check_page_notices() {
+  local notice
+  for notice in '@codemirror/view' 'Marijn Haverbeke' 'Emscripten authors' 'Rich Felker' 'Doug Lea' \
+    'LLVM Exceptions' 'O programu'; do
+    grep -qF "$notice" "$1" || fail "$1 does not hold '$notice'"
+  done
+}

@@ -20,7 +20,7 @@ if [[ "$(id -u)" == 0 ]]; then
   chromium_flags+=(--no-sandbox)
 else
   probe="$(mktemp -d)"
-  if ! timeout 60 "$chromium" --headless --disable-gpu --no-first-run --user-data-dir="$probe/profile" \
+  if ! timeout 60 "$chromium" "${chromium_flags[@]:0:7}" --user-data-dir="$probe/profile" \
     --dump-dom about:blank >/dev/null 2>"$probe/err" && grep -q 'No usable sandbox' "$probe/err"; then
     rm -rf "$probe"
     echo "$1: skipped: Chromium has no usable sandbox for a user other than root here" \
