@@ -168,8 +168,11 @@ if [[ -n "$host_suite" ]]; then
     sed -E "s/\b$host_suite(-[a-z]+)?\b/$suite\1/g" "$f" > "$root$f"
   done
 fi
+# (The machine's own files: a package's file, such as appstream's, would meet that package when
+# the root installs it.)
 for conf in /etc/apt/apt.conf.d/*; do
-  grep -q '^Acquire::' "$conf" 2> /dev/null && cp "$conf" "$root/etc/apt/apt.conf.d/"
+  grep -q '^Acquire::' "$conf" 2> /dev/null || continue
+  dpkg -S "$conf" > /dev/null 2>&1 || cp "$conf" "$root/etc/apt/apt.conf.d/"
 done
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 # ... and trusts the same certificate authorities (ca-certificates adds them when installed) and

@@ -12,13 +12,14 @@
 #       the two builds made the same packages to the byte, and debian/rules clean takes the first
 #       tree back to the unpacked source.
 #   check-debian.sh [--arch-only] lintian DSC DIR
-#       lintian --pedantic on DSC and the build's .changes: any tag but an experimental one fails.
+#       lintian --pedantic on DSC and the build's .changes: any tag but an experimental one fails
+#       (but for newer-standards-version alone, from a lintian older than the package's Policy).
 #   check-debian.sh [--arch-only] contents DSC DIR
 #       each package holds its files and documentation, at the source's version; skladar-web holds
 #       the page, with its licence notices.
 #   check-debian.sh [--arch-only] installed DSC DIR
-#       as root: the autopkgtest (debian/tests, autopkgtest with the null virt-server) on the
-#       packages built, then every package and whatever the test installed purged again; fails
+#       as root: the autopkgtests (debian/tests, autopkgtest with the null virt-server: installed,
+#       and web-page but with --arch-only) on the packages built, then every package and whatever the test installed purged again; fails
 #       unless the purge is clean and leaves the packages' files and the machine's package list as
 #       they were.
 set -euo pipefail
@@ -111,6 +112,13 @@ lintian_step() {
   lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$dsc" "$changes" \
     >"$work/lintian.log" 2>&1 || status=$?
   grep -v '^running with root privileges' "$work/lintian.log" || true
+  # The package follows the Policy of Debian 13's lintian; an older lintian (Debian 12's) knows
+  # no such Standards-Version, and says so with this tag alone, which is no fault of the package.
+  if ((status != 0)) && grep -qE '^[A-Z]: .*newer-standards-version' "$work/lintian.log" &&
+    ! grep -E '^[A-Z]: ' "$work/lintian.log" | grep -qv 'newer-standards-version'; then
+    echo "newer-standards-version only: this lintian predates the package's Standards-Version"
+    status=0
+  fi
   ((status == 0)) || fail "lintian reports tags (exit status $status)"
   echo "no tags"
 }
@@ -130,8 +138,8 @@ contents() {
     [[ "$(dpkg-deb -f "$d" Version)" == "$version" ]] || fail "${p%_*} is not at version $version"
     echo "$(basename "$d"): Depends: $(dpkg-deb -f "$d" Depends)"
   done
-  [[ "$(ls "$first"/*.deb | wc -l)" == "${#packages[@]}" ]] ||
-    fail "the build made other packages than ${packages[*]}"
+  [[ "$(ls "$first"/*.deb | grep -cv -- '-dbgsym_')" == "${#packages[@]}" ]] ||
+    fail "the build made other packages than ${packages[*]} (and their -dbgsym packages)"
 
   echo "-- the files of each package"
   expect_lines "$(sort <<EOF
@@ -190,7 +198,7 @@ EOF
 installed_packages() { dpkg-query -W -f='${Package}\n' | sort; }
 
 installed() {
-  local p debs=() names=() status=0 left
+  local p t debs=() names=() tests status=0 left
   [[ $(id -u) == 0 ]] || fail "installs the packages: run it as root"
   for p in "${packages[@]}"; do
     debs+=("$(deb "$p")") names+=("${p%_*}")
@@ -198,8 +206,11 @@ installed() {
   ! dpkg-query -W "${names[@]}" >/dev/null 2>&1 || fail "Skladar's packages are installed already"
   installed_packages >"$out/before-test"
   echo "-- autopkgtest (debian/tests) with the null virt-server"
-  autopkgtest --no-built-binaries "$tree/" "${debs[@]}" -- null >"$out/autopkgtest.log" 2>&1 ||
-    status=$?
+  # Without skladar-web (--arch-only) the page's test has nothing to test.
+  tests=(installed)
+  [[ -n "$arch_only" ]] || tests+=(web-page)
+  autopkgtest --no-built-binaries "${tests[@]/#/--test-name=}" "$tree/" "${debs[@]}" -- null \
+    >"$out/autopkgtest.log" 2>&1 || status=$?
   grep -E '^[a-z-]+ +(PASS|FAIL|SKIP|FLAKY)' "$out/autopkgtest.log" || true
 
   echo "-- purging the packages and what the test installed"
@@ -213,7 +224,9 @@ installed() {
     cat "$out/autopkgtest.log" >&2
     fail "the autopkgtest failed (exit status $status)"
   fi
-  grep -qE '^installed +PASS' "$out/autopkgtest.log" || fail "the autopkgtest ran no test"
+  for t in "${tests[@]}"; do
+    grep -qE "^$t +PASS" "$out/autopkgtest.log" || fail "the autopkgtest $t did not pass"
+  done
   for p in "${names[@]}"; do
     ! dpkg-query -W "$p" >/dev/null 2>&1 || fail "$p is still known to dpkg after the purge"
   done

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Checks the installed Debian packages as a user meets them: the commands in /usr/bin at the
-# changelog's version and without a library search path, the trace and a grading of the examples
-# in /usr/share/doc/skladar/examples, the playground page with its licence notices, every man page
-# rendered without a warning, and a C program built against libskladar-grade-dev through pkg-config
-# and through find_package(Skladar). The autopkgtest (debian/tests/installed) runs it; it changes
-# nothing outside its scratch folder.
+# Checks the installed Debian packages as a user meets them. tools (the default): the commands in
+# /usr/bin at the changelog's version and without a library search path, the trace and a grading
+# of the examples in /usr/share/doc/skladar/examples, every man page rendered without a warning,
+# and a C program built against libskladar-grade-dev through pkg-config and through
+# find_package(Skladar). page: the playground page of skladar-web with its licence notices, apart,
+# since the architecture-dependent packages are also built alone. The autopkgtests
+# (debian/tests/installed and debian/tests/web-page) run it; it changes nothing outside its
+# scratch folder.
+#   packaging/check-installed.sh [tools|page]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -14,6 +17,17 @@ trap 'rm -rf "$work"' EXIT
 examples=/usr/share/doc/skladar/examples
 check_name=check-installed
 source packaging/common.sh
+what="${1:-tools}"
+[[ "$what" == tools || "$what" == page ]] || fail "usage: packaging/check-installed.sh [tools|page]"
+
+if [[ "$what" == page ]]; then
+  echo "-- the playground page and its notices"
+  page=/usr/share/skladar/web/playground.html
+  [[ -s "$page" ]] && head -c 200 "$page" | grep -qi '<!doctype html' || fail "$page is no web page"
+  check_page_notices "$page"
+  echo "-- the installed page is fine"
+  exit 0
+fi
 
 version="$(dpkg-parsechangelog -S Version)"
 upstream="${version%-*}"
@@ -30,14 +44,6 @@ if readelf -d /usr/bin/skladar /usr/bin/skladar-grade /usr/bin/skladar-similar /
   grep -E 'RPATH|RUNPATH'; then
   fail "the commands carry a library search path"
 fi
-
-echo "-- the playground page and its notices"
-page=/usr/share/skladar/web/playground.html
-[[ -s "$page" ]] && head -c 200 "$page" | grep -qi '<!doctype html' || fail "$page is no web page"
-for notice in '@codemirror/view' 'Marijn Haverbeke' 'Emscripten authors' 'Rich Felker' 'Doug Lea' \
-  'LLVM Exceptions' 'O programu'; do
-  grep -qF "$notice" "$page" || fail "$page does not hold '$notice'"
-done
 
 echo "-- the installed man pages"
 for page in skladar skladar-grade skladar-similar skladar-lsp 3:Grade; do
