@@ -44,12 +44,12 @@ no_test_skipped() {
 }
 
 # Fails unless git status of the clone shows nothing but the build folders, the npm packages and
-# the .vsix that the job made.
+# what packaging the extension made (its bundle in dist/, the LICENSE it copies, the .vsix).
 clean_clone() {
   local status other
   status=$(as_user 'cd skladar && git status --porcelain --ignored')
   echo "$status"
-  other=$(grep -vE '^!! (build[^/]*/|web/node_modules/|editors/vscode/node_modules/|editors/vscode/skladar\.vsix)$' \
+  other=$(grep -vE '^!! (build[^/]*/|web/node_modules/|editors/vscode/(node_modules/|dist/|LICENSE|skladar\.vsix))$' \
     <<< "$status" || true)
   [[ -z "$other" ]] || { printf 'the clone holds more than the build folders:\n%s\n' "$other"; return 1; }
 }
