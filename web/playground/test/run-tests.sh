@@ -18,7 +18,7 @@ chromium="${CHROMIUM:-$(command -v chromium || true)}"
 command -v node >/dev/null || missing+=("Node.js 18 or later (Debian package nodejs)")
 command -v "${EMXX:-em++}" >/dev/null || missing+=("Emscripten (Debian package emscripten)")
 [[ -d "$root/web/node_modules/playwright-core" ]] ||
-  missing+=("playwright-core, one of the npm packages of web/ (cd web && npm ci)")
+  missing+=("playwright-core, one of the npm packages of web/ (Debian package npm, then cd web && npm ci)")
 [[ -x "$root/web/build.sh" ]] || missing+=("the engine's build, web/build.sh")
 if command -v node >/dev/null && ! why="$(node "$root/web/playground/build.mjs" --check 2>&1)"; then
   missing+=("what the page is built with (${why#playground: the page cannot be built: })")
