@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 namespace skladar {
@@ -114,16 +115,19 @@ TBoundedRead ReadBounded(std::FILE* f, size_t limit, int64_t countTo, std::strin
     return read;
   }
   countTo = std::max(countTo, static_cast<int64_t>(limit) + 1);
-  char block[65536];
+  // The block is on the heap: the stack of the WebAssembly build is 64 KiB in all
+  // (web/build.sh), which a block of this size on it would overflow.
+  constexpr size_t kBlockSize = 65536;
+  std::unique_ptr<char[]> block(new char[kBlockSize]);
   while (read.size < countTo) {
-    int64_t want = std::min(static_cast<int64_t>(sizeof block), countTo - read.size);
-    size_t n = std::fread(block, 1, static_cast<size_t>(want), f);
+    int64_t want = std::min(static_cast<int64_t>(kBlockSize), countTo - read.size);
+    size_t n = std::fread(block.get(), 1, static_cast<size_t>(want), f);
     if (n == 0) {
       if (std::ferror(f) != 0) read.error = errno;
       break;
     }
     int64_t room = std::max(static_cast<int64_t>(limit) - read.size, int64_t{0});
-    bytes.append(block, std::min(n, static_cast<size_t>(room)));
+    bytes.append(block.get(), std::min(n, static_cast<size_t>(room)));
     read.size += static_cast<int64_t>(n);
   }
   read.failed = std::ferror(f) != 0;

@@ -101,7 +101,11 @@ else
   exports=_malloc,_free,_SkTool,_SkGrade,_SkOpen,_SkClose,_SkLoaded,_SkErrorLine,_SkErrorAt
   exports+=,_SkMessages,_SkTextSize,_SkInstructions,_SkStep,_SkGoTo,_SkRun,_SkStateFields,_SkState
   exports+=,_SkLine,_SkTrace
-  "$emxx" -O2 -mbulk-memory "${objects[@]}" -o "$obj/module.mjs" \
+  # The stack is 64 KiB whichever Emscripten builds the module: that is the default from 3.1.27
+  # on, where 3.1.6 (Debian 12) gave 5 MiB, so that the tests under either find a frame too big
+  # for it. The code keeps its buffers off the stack. TOTAL_STACK is the name 3.1.6 knows; later
+  # versions take it for STACK_SIZE.
+  "$emxx" -O2 -mbulk-memory "${objects[@]}" -o "$obj/module.mjs" -sTOTAL_STACK=65536 \
     -sMODULARIZE -sEXPORT_ES6 -sEXPORT_NAME=createSkladarModule -sSINGLE_FILE \
     -sENVIRONMENT=web,worker,node -sALLOW_MEMORY_GROWTH -sNODEJS_CATCH_EXIT=0 \
     -sNODEJS_CATCH_REJECTION=0 -sEXPORTED_FUNCTIONS="$exports" -sEMIT_EMSCRIPTEN_LICENSE \
