@@ -149,11 +149,13 @@ usr/bin/skladar-similar
 usr/share/man/man1/skladar-grade.1.gz
 usr/share/man/man1/skladar-similar.1.gz
 usr/share/man/man1/skladar.1.gz
+usr/share/lintian/overrides/skladar
 EOF
 )" "$(package_files "skladar_$arch")" "the files of skladar"
   expect_lines "$(sort <<EOF
 $libdir/libskladar_grade.so.$soversion
 $libdir/libskladar_grade.so.$upstream
+usr/share/lintian/overrides/libskladar-grade$soversion
 EOF
 )" "$(package_files "libskladar-grade${soversion}_$arch")" "the files of libskladar-grade$soversion"
   expect_lines "$(sort <<EOF
@@ -165,11 +167,13 @@ $libdir/libskladar_grade.so
 $libdir/pkgconfig/skladar-grade.pc
 usr/include/skladar/grade.h
 usr/share/man/man3/Grade.3.gz
+usr/share/lintian/overrides/libskladar-grade-dev
 EOF
 )" "$(package_files "libskladar-grade-dev_$arch")" "the files of libskladar-grade-dev"
   expect_lines "$(sort <<EOF
 usr/bin/skladar-lsp
 usr/share/man/man1/skladar-lsp.1.gz
+usr/share/lintian/overrides/skladar-lsp
 EOF
 )" "$(package_files "skladar-lsp_$arch")" "the files of skladar-lsp"
 
