@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # The job of .ci/root.sh that runs the README's Quick start as a newcomer would: the two commands,
-# read from README.md itself, verbatim, each in a new clone, as a user who is not root and may use
+# read from README.md itself, verbatim, one after the other in a new clone (the second finds the
+# first's build and runs the tests), as a user who is not root and may use
 # sudo (tools/install-deps.sh calls sudo apt-get itself), in a login's plain environment with no
 # CI variable. The root's package list must name only packages of a new machine's image: the
 # first list given to .ci/root.sh is checked against the image's list
@@ -30,10 +31,10 @@ job_run() {
   log "as $(head -n 1 "$logs/user.log") on $(sed -n 2p "$logs/user.log")"
   ! grep -q '^CI=' "$logs/user.log" || die "the login's environment has a CI variable"
   local i
+  clone skladar
   for i in 0 1; do
-    clone "skladar-$((i + 1))"
-    log "command $((i + 1)) in a new clone: ${commands[$i]}"
-    step "command-$((i + 1))" as_user "cd skladar-$((i + 1)) && ${commands[$i]}"
+    log "command $((i + 1)): ${commands[$i]}"
+    step "command-$((i + 1))" as_user "cd skladar && ${commands[$i]}"
     if passed "command-$((i + 1))"; then
       tail -n 8 "$logs/command-$((i + 1)).log" | sed 's/^/    /'
     fi
