@@ -22,6 +22,8 @@ job_run() {
   cp -r "$work/source" "$root$home/source"
   in_root 'chown -R "$1:$1" "$2"' "$user" "$home/source"
   clone skladar
+  as_user 'id; . /etc/os-release; echo "$PRETTY_NAME"' > "$logs/user.log" 2>&1
+  log "builds as $(sed -n 1p "$logs/user.log") on $(sed -n 2p "$logs/user.log")"
   step build-deps in_root 'cd "$1" && apt-get build-dep -y -q "./$2" "${@:3}"' "$home/source" "$dsc" \
     "${opts[@]}"
   if passed build-deps; then
