@@ -91,7 +91,7 @@ describe('axe-core finds no violation', () => {
   ];
   for (const [name, viewport, fragment, prepare] of states) {
     it(name, async () => {
-      const { page } = await openPage(shared.context, fragment, viewport);
+      const { page } = await openPage(shared, fragment, viewport);
       await prepare(page);
       assert.deepEqual(await violations(page), []);
       if (fragment === '#embed')
@@ -103,7 +103,7 @@ describe('axe-core finds no violation', () => {
 
 describe('languages, themes and sizes', () => {
   it("switches the page to English and back, remembered, the tool's messages unchanged", async () => {
-    const { page } = await openPage(shared.context);
+    const { page } = await openPage(shared);
     await page.selectOption(byId('lang'), 'en');
     assert.equal(await page.textContent(byId('run')), 'Run');
     assert.equal(await page.getAttribute('html', 'lang'), 'en');
@@ -119,8 +119,8 @@ describe('languages, themes and sizes', () => {
   });
 
   it('follows the system in dark mode, takes the switch over it, and has large text', async () => {
-    const dark = await shared.browser.newContext({ colorScheme: 'dark' });
-    const { page } = await openPage(dark);
+    const dark = await shared.newContext({ colorScheme: 'dark' });
+    const { page } = await openPage(shared, '', desktop, { context: dark });
     const bg = () =>
       page.evaluate(() => getComputedStyle(document.documentElement).backgroundColor);
     assert.equal(await bg(), 'rgb(23, 25, 28)');
@@ -133,11 +133,11 @@ describe('languages, themes and sizes', () => {
     const normal = await size();
     await page.check(byId('large'));
     assert.ok((await size()) >= normal * 1.2);
-    await dark.close();
+    await page.close();
   });
 
   it('in embed mode shows the editor, the stack, the steps and the picture only', async () => {
-    const { page } = await openPage(shared.context, '#embed', { width: 700, height: 600 });
+    const { page } = await openPage(shared, '#embed', { width: 700, height: 600 });
     for (const id of ['editor', 'stack', 'run', 'next', 'stack-view'])
       assert.ok(await page.isVisible(byId(id)), id);
     for (const id of ['check', 'trace', 'lang', 'instruction-help'])
@@ -146,7 +146,7 @@ describe('languages, themes and sizes', () => {
   });
 
   it('keeps the step bar in reach on a phone', async () => {
-    const { page } = await openPage(shared.context, '', phone);
+    const { page } = await openPage(shared, '', phone);
     await run(page);
     await page.evaluate(() => window.scrollTo(0, 0));
     const box = await page.locator(byId('next')).boundingBox();
@@ -161,7 +161,7 @@ describe('languages, themes and sizes', () => {
     ]) {
       for (const lang of ['sl', 'en']) {
         for (const theme of ['light', 'dark']) {
-          const { page } = await openPage(shared.context, '', viewport);
+          const { page } = await openPage(shared, '', viewport);
           await page.selectOption(byId('lang'), lang);
           await page.selectOption(byId('theme'), theme);
           await run(page);

@@ -9,22 +9,19 @@ export const pageUrl = pathToFileURL(
 
 export const byId = (id) => `[data-testid="${id}"]`;
 
-// Opens the page (with an optional fragment) and records requests and errors in `seen`. The page
-// starts without the work that earlier pages saved in the browser, unless `keep` is set; a reload
-// or a later address in the tab keeps what this page saved.
-//
-// The storage is cleared by a script that runs before the page's own on this first load only, and
-// is removed once the page has loaded. Whether a load is the first is decided here, never by the
-// page's side: headless Chromium, on a busy machine, now and then starts a reloaded tab with an
-// empty sessionStorage, and a marker kept there made the reload wipe what the page had saved.
+// Opens the page (with an optional fragment) in a new tab of a new, empty context of `shared` (see
+// browserForTests), so that it starts without the work or the settings of any earlier page, and
+// records requests and errors in `seen`. With `context`, the tab is opened in that context instead,
+// with whatever its earlier pages saved. A reload or a later address in the tab keeps what this page
+// saved.
 export async function openPage(
-  context,
+  shared,
   fragment = '',
   viewport = { width: 1280, height: 900 },
-  { keep = false } = {},
+  { context = null } = {},
 ) {
-  const page = await context.newPage({ viewport });
-  const clearing = keep ? null : await page.addInitScript(() => localStorage.clear());
+  const ctx = context ?? (await shared.newContext());
+  const page = await ctx.newPage();
   const seen = { requests: [], errors: [] };
   page.on('request', (r) => seen.requests.push(r.url()));
   page.on('pageerror', (e) => seen.errors.push(e.message));
@@ -33,9 +30,8 @@ export async function openPage(
   });
   await page.setViewportSize(viewport);
   await page.goto(pageUrl + fragment);
-  await clearing?.dispose();
   await page.waitForSelector('html[data-ready="true"]');
-  return { page, seen };
+  return { page, seen, context: ctx };
 }
 
 // Replaces the editor's text by typing it (short texts) or inserting it as a paste would.

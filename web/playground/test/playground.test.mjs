@@ -61,7 +61,7 @@ before(() => {
 
 describe('a run', () => {
   it('shows the trace, the messages and the stack as skladar prints them', async () => {
-    const { page, seen } = await openPage(shared.context);
+    const { page, seen } = await openPage(shared);
     await setProgram(page, kFailing, { type: true });
     assert.equal(await editorText(page), kFailing);
     await setStack(page, 'mark 5');
@@ -98,7 +98,7 @@ describe('a run', () => {
   });
 
   it('steps with the buttons, the field and the slider, and shows each step', async () => {
-    const { page } = await openPage(shared.context);
+    const { page } = await openPage(shared);
     const program = readFileSync(join(examples, 'sum.txt'));
     await setProgram(page, decode1250(program));
     await setStack(page, readFileSync(join(examples, 'sum.stack'), 'latin1'), 'file');
@@ -160,7 +160,7 @@ describe('a run', () => {
   });
 
   it('runs to the next and previous breakpoint set in the gutter', async () => {
-    const { page } = await openPage(shared.context);
+    const { page } = await openPage(shared);
     const program = readFileSync(join(examples, 'sum.txt'));
     const text = decode1250(program);
     await setProgram(page, text);
@@ -196,7 +196,7 @@ describe('a run', () => {
 
 describe('sharing and downloads', () => {
   it('reopens a link of the first version (#p=...&s=...) exactly, as every old link was made', async () => {
-    const { page } = await openPage(shared.context);
+    const { page } = await openPage(shared);
     const program = 'push(7) % še ena\nDUP Mark\n';
     await setProgram(page, program);
     await setStack(page, '1\n2  mark\t-4\n', 'file');
@@ -204,7 +204,7 @@ describe('sharing and downloads', () => {
     const b64 = (t) => Buffer.from(t).toString('base64url');
     const fragment = `#p=${b64(cp1250(program))}&s=${b64('1\n2  mark\t-4\n')}&m=f`;
     const before = await rows(page, 3);
-    const { page: again } = await openPage(shared.context, fragment);
+    const { page: again } = await openPage(shared, fragment);
     await again.waitForFunction(() => Number(document.documentElement.dataset.runs) >= 1);
     assert.equal(await editorText(again), program);
     assert.equal(await again.inputValue(byId('stack')), '1\n2  mark\t-4\n');
@@ -216,7 +216,7 @@ describe('sharing and downloads', () => {
   });
 
   it('downloads the trace and the messages as the bytes skladar prints', async () => {
-    const { page } = await openPage(shared.context);
+    const { page } = await openPage(shared);
     await setProgram(page, kFailing);
     await setStack(page, 'mark 5');
     await run(page);
@@ -232,7 +232,7 @@ describe('sharing and downloads', () => {
   });
 
   it('downloads a trace of tens of megabytes, made of several parts, byte for byte', async () => {
-    const { page } = await openPage(shared.context);
+    const { page } = await openPage(shared);
     const program = 'loop: push(3000) push(1) roll push(1) jnz(loop)\n';
     const stack = Array.from({ length: 3000 }, (_, i) => String(i * 104729 - 99999999)).join(' ');
     await setProgram(page, program);
@@ -264,7 +264,7 @@ describe('the reversal exercise', () => {
   ];
   for (const c of cases) {
     it(`gives Grade's verdict, score and report: ${c.name}`, async () => {
-      const { page } = await openPage(shared.context);
+      const { page } = await openPage(shared);
       const program = c.program ? readFileSync(join(examples, c.program)) : cp1250(c.text);
       await setProgram(page, decode1250(program));
       await setStack(page, c.stack);
@@ -296,7 +296,7 @@ describe('bad input', () => {
   }
 
   it('a 10 MB paste gets the length message, and the page still works', async () => {
-    const { page, seen } = await openPage(shared.context);
+    const { page, seen } = await openPage(shared);
     const big = 'push(1)\n'.repeat((10 * 1024 * 1024) / 8);
     await pasteProgram(page, big);
     await run(page);
@@ -327,7 +327,7 @@ describe('bad input', () => {
   ];
   for (const c of cases) {
     it(`${c.name} gets the tool's message, and the page still works`, async () => {
-      const { page, seen } = await openPage(shared.context);
+      const { page, seen } = await openPage(shared);
       await pasteProgram(page, c.program);
       await setStack(page, c.stack, c.mode || 'words');
       await run(page);
@@ -356,7 +356,7 @@ describe('bad input', () => {
   }
 
   it('a stack of 100000 words shows the top part and how many lie below', async () => {
-    const { page } = await openPage(shared.context);
+    const { page } = await openPage(shared);
     const words = Array.from({ length: 100000 }, (_, i) => String(i * 7 - 3000));
     await setProgram(page, 'pop mark\n');
     await setStack(page, words.join(' '));
@@ -385,7 +385,7 @@ describe('bad input', () => {
 
 describe('keyboard, labels and phone width', () => {
   it('can be used with the keyboard alone', async () => {
-    const { page } = await openPage(shared.context);
+    const { page } = await openPage(shared);
     await page.keyboard.press('Tab'); // the skip link
     await page.keyboard.press('Tab'); // the editor
     assert.ok(await page.evaluate(() => document.activeElement.classList.contains('cm-content')));
@@ -414,7 +414,7 @@ describe('keyboard, labels and phone width', () => {
   });
 
   it('gives every control a name for screen readers', async () => {
-    const { page } = await openPage(shared.context);
+    const { page } = await openPage(shared);
     await run(page);
     const unnamed = await page.evaluate(() => {
       const nameOf = (el) =>
@@ -439,7 +439,7 @@ describe('keyboard, labels and phone width', () => {
       ['desktop', { width: 1280, height: 900 }],
       ['phone', { width: 360, height: 780 }],
     ]) {
-      const { page } = await openPage(shared.context, '', viewport);
+      const { page } = await openPage(shared, '', viewport);
       await run(page);
       await clickGutter(page, 8);
       for (let i = 0; i < 9; i++) await page.click(byId('next'));
@@ -462,7 +462,7 @@ describe('keyboard, labels and phone width', () => {
 
 describe('a deep stack over the step limit', () => {
   it('shows the rows of a 20000-item stack rolled over 10000 steps, at any step', async () => {
-    const { page } = await openPage(shared.context);
+    const { page } = await openPage(shared);
     const program = 'loop: push(20000) push(1) roll push(1) jnz(loop)\n';
     const stack = Array.from({ length: 20000 }, (_, i) => String((i * 7919) % 100003)).join(' ');
     await setProgram(page, program);
@@ -541,7 +541,7 @@ describe('the notices under "O programu"', () => {
       }
       throw new Error(`${name} is in none of ${folders.join(', ')}`);
     };
-    const { page, seen } = await openPage(shared.context);
+    const { page, seen } = await openPage(shared);
     await page.click('#about summary');
     const notices = await page.$$eval('#about h3', (hs) =>
       hs.map((h) => ({ heading: h.textContent, text: h.nextElementSibling.textContent })),

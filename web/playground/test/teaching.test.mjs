@@ -33,7 +33,7 @@ const cell = (page, text) =>
 
 describe('the language on the page', () => {
   it('has a reference of all twenty instructions, and hover help in the editor', async () => {
-    const { page } = await openPage(shared.context);
+    const { page } = await openPage(shared);
     await page.click(`${byId('instruction-help')} summary`);
     const names = await page.$$eval(`${byId('instruction-help')} tbody tr td:first-child`, (c) =>
       c.map((x) => x.textContent),
@@ -53,7 +53,7 @@ describe('the language on the page', () => {
   });
 
   it('opens every program of examples/ and the exercise from the menu', async () => {
-    const { page } = await openPage(shared.context);
+    const { page } = await openPage(shared);
     const programs = readdirSync(examples).filter((n) => n.endsWith('.txt'));
     const options = await page.$$eval(`${byId('examples')} option`, (o) => o.map((x) => x.value));
     assert.equal(options.length, programs.length + 2, 'a prompt, the examples, the exercise');
@@ -77,7 +77,7 @@ describe('the language on the page', () => {
 
 describe('each step', () => {
   it('shows what the step removed and what it added', async () => {
-    const { page } = await openPage(shared.context);
+    const { page } = await openPage(shared);
     await setProgram(page, 'push(2) push(3) add\n');
     await setStack(page, '1');
     await run(page);
@@ -90,7 +90,7 @@ describe('each step', () => {
   });
 
   it('says which step made a selected value, through exch and roll, and follows operands back', async () => {
-    const { page } = await openPage(shared.context);
+    const { page } = await openPage(shared);
     await setProgram(page, 'push(2) push(3) add push(9) exch\npush(3) push(1) roll\n');
     await setStack(page, '1');
     await run(page);
@@ -129,7 +129,7 @@ describe('each step', () => {
   });
 
   it('in predict mode asks for the top first, says right or wrong, and counts the score', async () => {
-    const { page } = await openPage(shared.context);
+    const { page } = await openPage(shared);
     await setProgram(page, 'push(2) push(3) add\n');
     await setStack(page, '');
     await run(page);
@@ -157,7 +157,7 @@ describe('each step', () => {
   });
 
   it('the exercise check shows the expected and the actual stack side by side', async () => {
-    const { page } = await openPage(shared.context);
+    const { page } = await openPage(shared);
     await setProgram(page, 'pop\n');
     await setStack(page, '1 2 3 3');
     await page.click(byId('check'));
@@ -172,7 +172,7 @@ describe('each step', () => {
 
 describe('keys and columns', () => {
   it('Ctrl+Enter runs from the stack field too', async () => {
-    const { page } = await openPage(shared.context);
+    const { page } = await openPage(shared);
     const n = await runsDone(page);
     await page.click(byId('stack'));
     await page.keyboard.press('Control+Enter');
@@ -182,7 +182,7 @@ describe('keys and columns', () => {
   });
 
   it('keeps the step and address columns in view when the trace scrolls sideways', async () => {
-    const { page } = await openPage(shared.context);
+    const { page } = await openPage(shared);
     await setStack(page, Array.from({ length: 200 }, (_, i) => String(i)).join(' '));
     await run(page);
     await page.waitForSelector(byId('trace-row'));

@@ -20,9 +20,9 @@ import {
 
 const shared = browserForTests();
 
-// Opens a link in a new tab, as a student following it would.
-async function follow(link) {
-  const page = await shared.context.newPage();
+// Opens a link in a new tab of the same browser (context), as a student following it would.
+async function follow(context, link) {
+  const page = await context.newPage();
   await page.goto(link);
   await page.waitForSelector('html[data-ready="true"]');
   return page;
@@ -54,7 +54,7 @@ const stepLineCount = (page) => page.locator('.cm-sk-next, .cm-sk-last').count()
 
 describe('no state of an old run', () => {
   it('a program that does not load leaves the step counter at nothing', async () => {
-    const { page } = await openPage(shared.context);
+    const { page } = await openPage(shared);
     await run(page);
     await page.click(byId('last'));
     await waitPosition(page, 51);
@@ -68,7 +68,7 @@ describe('no state of an old run', () => {
   });
 
   it('after any edit the old run says it is old on every step, with no line highlighted', async () => {
-    const { page } = await openPage(shared.context);
+    const { page } = await openPage(shared);
     await run(page);
     await page.click(byId('next'));
     await waitPosition(page, 1);
@@ -96,7 +96,7 @@ describe('no state of an old run', () => {
   });
 
   it('an arrow key after Tab out of the editor does not switch the stack form silently', async () => {
-    const { page } = await openPage(shared.context);
+    const { page } = await openPage(shared);
     await run(page);
     await page.click(`${byId('stack')}`);
     await page.keyboard.press('Shift+Tab');
@@ -107,7 +107,7 @@ describe('no state of an old run', () => {
   });
 
   it('says that an instruction failed, not that it was executed', async () => {
-    const { page } = await openPage(shared.context);
+    const { page } = await openPage(shared);
     await setProgram(page, 'push(1)\nadd\n');
     await setStack(page, '');
     await run(page);
@@ -119,7 +119,7 @@ describe('no state of an old run', () => {
   });
 
   it('shows the line just executed in a colour far from the cursor line', async () => {
-    const { page } = await openPage(shared.context);
+    const { page } = await openPage(shared);
     await setProgram(page, 'push(1)\npush(2)\npush(3)\n');
     await run(page);
     await page.click(byId('next'));
@@ -139,7 +139,7 @@ describe('no state of an old run', () => {
   });
 
   it('a link too long leaves the run messages as they are', async () => {
-    const { page } = await openPage(shared.context);
+    const { page } = await openPage(shared);
     await setProgram(page, 'pop\n');
     await setStack(page, '');
     await run(page);
@@ -168,7 +168,7 @@ describe('no state of an old run', () => {
 
 describe('breakpoints', () => {
   it('a breakpoint on a line without an instruction moves, visibly, to the next that has one', async () => {
-    const { page } = await openPage(shared.context);
+    const { page } = await openPage(shared);
     await setProgram(page, 'push(1)\n% komentar\n\npush(2)\nadd\n');
     await setStack(page, '');
     await clickGutter(page, 2);
@@ -199,11 +199,20 @@ describe('breakpoints', () => {
 
 describe('work kept in the browser', () => {
   it('restores the program, the stack, its form and the breakpoints on reload', async () => {
-    const { page } = await openPage(shared.context);
+    const { page } = await openPage(shared);
     await setProgram(page, 'push(1)\npush(2)\nadd\n');
     await setStack(page, '4 5\n', 'file');
     await clickGutter(page, 2);
-    await page.waitForFunction(() => localStorage.getItem('skladar.work')?.includes('[2]'));
+    // The save that holds every edit above (the page saves a moment after the last).
+    await page.waitForFunction(() => {
+      const w = JSON.parse(localStorage.getItem('skladar.work') || 'null');
+      return (
+        w?.program === 'push(1)\npush(2)\nadd\n' &&
+        w.stack === '4 5\n' &&
+        w.stackMode === 'file' &&
+        JSON.stringify(w.breakpoints) === '[2]'
+      );
+    });
     await page.reload();
     await page.waitForSelector('html[data-ready="true"]');
     assert.equal(await editorText(page), 'push(1)\npush(2)\nadd\n');
@@ -214,7 +223,7 @@ describe('work kept in the browser', () => {
   });
 
   it('keeps an edit made just before a reload, before its save was due', async () => {
-    const { page } = await openPage(shared.context);
+    const { page } = await openPage(shared);
     await setProgram(page, 'push(4)\npush(5)\n');
     await page.reload();
     await page.waitForSelector('html[data-ready="true"]');
@@ -223,7 +232,7 @@ describe('work kept in the browser', () => {
   });
 
   it('a link wins once, drops from the address, and the work it replaced is one click away', async () => {
-    const { page } = await openPage(shared.context);
+    const { page } = await openPage(shared);
     await setProgram(page, 'push(7)\n');
     await run(page);
     await page.click(byId('share'));
@@ -249,7 +258,7 @@ describe('work kept in the browser', () => {
   });
 
   it('embedded programs keep their own saved work', async () => {
-    const a = await openPage(shared.context);
+    const a = await openPage(shared);
     await setProgram(a.page, 'push(1)\n');
     await a.page.click(byId('share'));
     await a.page.waitForFunction(() => document.querySelector('[data-testid="share-link"]').value);
@@ -262,12 +271,12 @@ describe('work kept in the browser', () => {
     );
     const linkB = `${await a.page.inputValue(byId('share-link'))}&embed`;
     await a.page.close();
-    const pa = await follow(linkA);
+    const pa = await follow(a.context, linkA);
     assert.ok(await pa.evaluate(() => document.documentElement.classList.contains('embed')));
     assert.ok(!(await pa.isVisible(byId('check'))), 'no exercise in an embed');
     await setProgram(pa, 'push(1) dup\n');
     await waitSaved(pa, 'push(1) dup\n');
-    const pb = await follow(linkB);
+    const pb = await follow(a.context, linkB);
     assert.equal(await editorText(pb), 'push(2)\n');
     await setProgram(pb, 'push(2) dup dup\n');
     await waitSaved(pb, 'push(2) dup dup\n');
@@ -284,7 +293,7 @@ describe('work kept in the browser', () => {
 
 describe('share links', () => {
   it('carry the text exactly, the step and the breakpoints, compressed and versioned', async () => {
-    const { page } = await openPage(shared.context);
+    const { page, context } = await openPage(shared);
     const program = 'push(1) % → ≤ č\npush(2)\nadd\n';
     await setProgram(page, program);
     await setStack(page, '3');
@@ -296,7 +305,7 @@ describe('share links', () => {
     await page.waitForFunction(() => document.querySelector('[data-testid="share-link"]').value);
     const link = await page.inputValue(byId('share-link'));
     assert.match(link, /#v=2&z=[A-Za-z0-9_-]+$/);
-    const again = await follow(link);
+    const again = await follow(context, link);
     await waitPosition(again, 1);
     assert.equal(await editorText(again), program);
     assert.equal(await again.inputValue(byId('stack')), '3');
