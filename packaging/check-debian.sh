@@ -74,6 +74,13 @@ build() {
   local jobs first_status=0 second_status=0 second_pid count=0 name d
   jobs="$(nproc)"
   rm -rf "$out/first" "$out/second"
+  echo "-- as $(id -un) (uid $(id -u)), from the files of $(basename "$dsc"):"
+  awk '/^Files:/ { f = 1; next } f && /^ / { print "  " $3 } f && !/^ / { exit }' "$dsc"
+  if getent hosts deb.debian.org >/dev/null 2>&1 || ip -o route 2>/dev/null | grep -q .; then
+    echo "the network is reachable; the builds must be made without it" >&2
+  else
+    echo "-- without network: no route and no name resolves"
+  fi
   echo "-- two builds in different folders: dpkg-buildpackage -us -uc ${arch_only:+-B}"
   build_in "$second" "parallel=$(((jobs + 1) / 2)) nocheck" &
   second_pid=$!
