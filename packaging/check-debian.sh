@@ -123,8 +123,8 @@ lintian_step() {
   # no such Standards-Version, and says so with this tag alone, which is no fault of the package.
   if ((status != 0)) && grep -qE '^[A-Z]: .*newer-standards-version' "$work/lintian.log" &&
     ! grep -E '^[A-Z]: ' "$work/lintian.log" | grep -qv 'newer-standards-version'; then
-    echo "newer-standards-version only: this lintian predates the package's Standards-Version"
-    status=0
+    echo "no tag but newer-standards-version: this lintian predates the package's Standards-Version"
+    return 0
   fi
   ((status == 0)) || fail "lintian reports tags (exit status $status)"
   echo "no tags"
