@@ -23,7 +23,12 @@ job_run() {
   log "the test command, with $exports: ${commands[1]}"
   step test as_user "$exports; cd skladar && ${commands[1]}"
   step no-test-skipped no_test_skipped "$root$home/skladar/build"
+  if passed no-test-skipped; then sed 's/^/    /' "$logs/no-test-skipped.log"; fi
   step clean-clone clean_clone
+  if passed clean-clone; then
+    echo "    git status shows nothing; ignored, what the job made: $(grep '^!!' "$logs/clean-clone.log" |
+      cut -c4- | paste -sd ' ')"
+  fi
 }
 
 # Fails unless ctest ran tests in build tree $1 and none was skipped or did not run: neither in
