@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "grading/class_grade.h"
+#include "grading/cli_values.h"
 #include "grading/code_page.h"
 #include "grading/command_line.h"
 #include "grading/exercise.h"
@@ -82,15 +83,6 @@ bool IsClassOption(std::string_view name) {
     if (name == option) return true;
   }
   return false;
-}
-
-// Adds to `app` an option that keeps its values as given, one an occurrence, for the command to
-// check.
-void AddValues(CLI::App& app, const char* name, std::vector<std::string>& values,
-               const char* about) {
-  app.add_option(name, values, about)
-      ->allow_extra_args(false)
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
 }
 
 struct TOptions {
@@ -174,17 +166,9 @@ int Parse(int argc, char** argv, TOptions& opt) {
   AddValues(app, "--summary", v.summary, "an HTML page about the class");
   app.add_flag("--bom", "a UTF-8 byte order mark before CSV");
   app.add_option("submissions", opt.submissions, "program files");
-  std::string fault;
   bool dashHint = false;
-  try {
-    app.parse(argc, argv);
-    fault = ClassFault(argc, argv, app, v, opt, dashHint);
-  } catch (const CLI::ParseError&) {
-    // The options keep their values as given, so the split alone can fail: an option without
-    // its value.
-    fault = SplitFault(argc, argv, kClassNames);
-    if (fault.empty()) fault = UnreadableCommandLine();
-  }
+  std::string fault = ParseFault(app, argc, argv, kClassNames,
+                                 [&] { return ClassFault(argc, argv, app, v, opt, dashHint); });
   if (!fault.empty()) {
     std::fprintf(stderr, "skladar-grade: %s\n", fault.c_str());
     if (dashHint) std::fputs(kDashHint, stderr);
@@ -484,14 +468,8 @@ int RunCheck(int argc, char** argv) {
   AddValues(app, "--tests", opt.tests, "a stack description file or a folder of them");
   app.add_flag("--utf8", "the verdicts in UTF-8");
   app.add_flag("--follow-symlinks", "read files that are symbolic links");
-  std::string fault;
-  try {
-    app.parse(argc, argv);
-    fault = CheckFault(argc, argv, app, check, opt);
-  } catch (const CLI::ParseError&) {
-    fault = SplitFault(argc, argv, kCheckNames);
-    if (fault.empty()) fault = UnreadableCommandLine();
-  }
+  std::string fault = ParseFault(app, argc, argv, kCheckNames,
+                                 [&] { return CheckFault(argc, argv, app, check, opt); });
   if (!fault.empty()) return UsageFault(fault);
   opt.utf8 = app.count("--utf8") > 0;
   opt.followSymlinks = app.count("--follow-symlinks") > 0;

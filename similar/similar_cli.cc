@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/input_file.h"
+#include "grading/cli_values.h"
 #include "grading/command_line.h"
 #include "grading/submissions.h"
 #include "grading/thread_pool.h"
@@ -97,15 +98,6 @@ std::string Fault(int argc, char** argv, const CLI::App& app, const TValues& v, 
   return "";
 }
 
-// Adds to `app` an option that keeps its values as given, one an occurrence, for the command to
-// check.
-void AddValues(CLI::App& app, const char* name, std::vector<std::string>& values,
-               const char* about) {
-  app.add_option(name, values, about)
-      ->allow_extra_args(false)
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-}
-
 int Parse(int argc, char** argv, TOptions& opt) {
   CLI::App app("Finds similar submissions of the stack language.", "skladar-similar");
   app.set_help_flag();
@@ -123,16 +115,8 @@ int Parse(int argc, char** argv, TOptions& opt) {
   app.add_flag("--follow-symlinks", "read files that are symbolic links");
   app.add_option("submissions", opt.submissions, "program files or folders");
   opt.compare.jobs = 0;
-  std::string fault;
-  try {
-    app.parse(argc, argv);
-    fault = Fault(argc, argv, app, v, opt);
-  } catch (const CLI::ParseError&) {
-    // The options keep their values as given, so the split alone can fail: an option without
-    // its value.
-    fault = SplitFault(argc, argv, kNames);
-    if (fault.empty()) fault = UnreadableCommandLine();
-  }
+  std::string fault =
+      ParseFault(app, argc, argv, kNames, [&] { return Fault(argc, argv, app, v, opt); });
   if (!fault.empty()) return UsageFault(fault);
   opt.followSymlinks = app.count("--follow-symlinks") > 0;
   std::string why;
